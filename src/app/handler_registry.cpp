@@ -1,0 +1,24 @@
+#include "app/handler_registry.h"
+
+#include "core/core_handlers.h"
+
+namespace zorv {
+
+namespace {
+
+HandlerTables build()
+{
+    HandlerTables t;
+    register_core_handlers(t);
+    return t;
+}
+
+} // namespace
+
+const HandlerTables& runtime_handler_tables()
+{
+    static const HandlerTables tables = build();
+    return tables;
+}
+
+} // namespace zorv

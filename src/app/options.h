@@ -1,0 +1,39 @@
+#pragma once
+// The runtime's command line: runtime options (starting with "--", before the program; "--"
+// ends them), then the program and its arguments.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv {
+
+struct RuntimeOptions {
+    bool headless = false;
+    int screen_width = 1024;
+    int screen_height = 768;
+    std::vector<std::string> answers;
+    std::string type_text;
+    std::string events_file;
+    unsigned long long max_statements = 0;
+    std::string windows_dir;
+    std::string log_file;
+    std::string console_dump;
+    std::string screenshot;
+    bool stdio = false;
+    std::map<char, std::string> drives; // upper-case letter -> host folder
+    std::string windows_version = "3.95";
+    std::string printer_dir;
+    std::string printer; // empty: the PDF printer; "none": no default printer
+
+    // What remains for the program: argument 0 (the runtime's path), then the program
+    // arguments.
+    std::vector<std::string> program_arguments;
+};
+
+// Parses the command line. On a bad option returns nothing and sets `error`.
+std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const* argv,
+    std::string& error);
+
+} // namespace zorv

@@ -1,0 +1,66 @@
+#include "app/runtime.h"
+
+#include "app/handler_registry.h"
+#include "app/options.h"
+#include "core/loader.h"
+#include "core/program_exit.h"
+#include "core/run_loop.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace zorv {
+
+namespace {
+
+bool display_reachable()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+} // namespace
+
+int run_runtime(int argc, const char* const* argv)
+{
+    std::string error;
+    auto options = parse_runtime_options(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
+        std::fprintf(stderr, "usage: zorvrun [runtime options] [program [arguments...]]\n");
+        return exit_program_not_found;
+    }
+
+    Automation automation;
+    if (!options->log_file.empty() && !automation.open_log(options->log_file)) {
+        std::fprintf(stderr, "zorvrun: cannot write the log %s\n", options->log_file.c_str());
+        return exit_program_not_found;
+    }
+    automation.set_answers(options->answers);
+
+    PlatformOptions platform_options;
+    platform_options.headless = options->headless || !display_reachable();
+    platform_options.screen_width = options->screen_width;
+    platform_options.screen_height = options->screen_height;
+    Platform platform(platform_options, automation);
+
+    int code = exit_normal;
+    {
+        Interpreter in(platform, runtime_handler_tables());
+        in.arguments = options->program_arguments;
+        in.statement_limit = options->max_statements;
+        try {
+            LoadProgram(in);
+            Run(in);
+        } catch (const ProgramExit& end) {
+            code = end.code;
+        }
+    }
+    automation.log("{\"event\":\"exit\",\"code\":" + std::to_string(code) + "}");
+    return code;
+}
+
+} // namespace zorv

@@ -1,0 +1,19 @@
+#pragma once
+// Names of the built-in function tokens. Names carry their "@".
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zorv {
+
+struct FunctionInfo {
+    std::uint8_t token;
+    const char* name;
+};
+
+std::span<const FunctionInfo> function_table();
+// "@PLUS" for 129; empty for a token without a built-in function.
+std::string_view function_name(std::uint8_t token);
+
+} // namespace zorv

@@ -1,0 +1,37 @@
+#pragma once
+// Scripted answers and the JSON Lines log of a run: what makes a headless run deterministic
+// and observable.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv {
+
+class Automation {
+public:
+    Automation() = default;
+    ~Automation();
+    Automation(const Automation&) = delete;
+    Automation& operator=(const Automation&) = delete;
+
+    // Answers for message boxes and built-in dialogs, used in order.
+    void set_answers(std::vector<std::string> answers) { m_answers = std::move(answers); }
+    // The next answer, or nothing when the list is used up.
+    std::optional<std::string> next_answer();
+
+    // Opens the log; false when the file cannot be created.
+    bool open_log(const std::string& path);
+    // Writes one JSON object (given without its line end) as one line of the log.
+    void log(std::string_view json_object);
+    bool logging() const { return m_log != nullptr; }
+
+private:
+    std::vector<std::string> m_answers;
+    std::size_t m_next_answer = 0;
+    std::FILE* m_log = nullptr;
+};
+
+} // namespace zorv

@@ -1,0 +1,72 @@
+#pragma once
+// Our stand-in for the 16-bit Windows platform. The runtime reaches every platform service
+// through this object, so a test can hand the interpreter a headless platform of its own.
+// Services carry the names of the 16-bit Windows calls they stand in for, so that the
+// runtime's code reads like the calls it makes.
+
+#include "platform/host/automation.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorv {
+
+// Message box styles and button ids of the 16-bit API.
+namespace mb {
+inline constexpr unsigned ok = 0x0;
+inline constexpr unsigned ok_cancel = 0x1;
+inline constexpr unsigned abort_retry_ignore = 0x2;
+inline constexpr unsigned yes_no_cancel = 0x3;
+inline constexpr unsigned yes_no = 0x4;
+inline constexpr unsigned retry_cancel = 0x5;
+inline constexpr unsigned type_mask = 0xF;
+inline constexpr unsigned icon_error = 0x10;
+inline constexpr unsigned icon_question = 0x20;
+inline constexpr unsigned icon_exclamation = 0x30;
+inline constexpr unsigned icon_information = 0x40;
+inline constexpr unsigned default_button_2 = 0x100;
+inline constexpr unsigned default_button_3 = 0x200;
+} // namespace mb
+
+namespace button {
+inline constexpr int ok = 1;
+inline constexpr int cancel = 2;
+inline constexpr int abort = 3;
+inline constexpr int retry = 4;
+inline constexpr int ignore = 5;
+inline constexpr int yes = 6;
+inline constexpr int no = 7;
+} // namespace button
+
+struct PlatformOptions {
+    bool headless = true;
+    int screen_width = 1024;
+    int screen_height = 768;
+};
+
+class Platform {
+public:
+    Platform(PlatformOptions options, Automation& automation);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    const PlatformOptions& options() const { return m_options; }
+    Automation& automation() { return m_automation; }
+
+    // USER: a modal message box. Texts are Windows-1252. Returns the id of the button chosen.
+    // Headless: the next scripted answer when it names one of the box's buttons, otherwise
+    // the box's default button; every box is logged.
+    int MessageBox(std::uint16_t owner, std::string_view text, std::string_view caption,
+        unsigned style);
+    // USER: the cursor's display counter, raised or lowered by one; returns the new count.
+    int ShowCursor(bool show);
+
+private:
+    PlatformOptions m_options;
+    Automation& m_automation;
+    int m_cursor_count = 0;
+};
+
+} // namespace zorv

@@ -1,0 +1,90 @@
+#pragma once
+// The variable store: one small table per type, searched by name at every use. A later
+// declaration of a name gets a higher number, and every lookup takes the highest-numbered
+// match, so a local variable hides a global one while it lives.
+
+#include "core/text.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace zorv {
+
+inline constexpr int max_variables_per_type = 199;
+inline constexpr std::size_t max_variable_name = 32;
+
+// A variable name: upper case, with its type character, at most 32 bytes.
+class VariableName {
+public:
+    VariableName() = default;
+    explicit VariableName(std::string_view name)
+    {
+        m_size = static_cast<std::uint8_t>(std::min(name.size(), max_variable_name));
+        std::memcpy(m_bytes, name.data(), m_size);
+    }
+    std::string_view view() const { return {m_bytes, m_size}; }
+    bool operator==(std::string_view other) const
+    {
+        return other.size() == m_size && std::memcmp(m_bytes, other.data(), m_size) == 0;
+    }
+
+private:
+    std::uint8_t m_size = 0;
+    char m_bytes[max_variable_name] = {};
+};
+
+struct MemoryAreaRef {
+    std::uint32_t block = 0; // far pointer (selector:offset) of the area's block, 0 for none
+    std::uint16_t size = 0;
+};
+
+template <typename T> class VariableTable {
+public:
+    struct Record {
+        VariableName name;
+        T value{};
+    };
+
+    VariableTable() { m_records.reserve(max_variables_per_type); }
+
+    int count() const { return static_cast<int>(m_records.size()); }
+    // The highest-numbered variable of this name (upper case, with its type character).
+    T* find(std::string_view upper_name)
+    {
+        for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
+            if (it->name == upper_name)
+                return &it->value;
+        return nullptr;
+    }
+    // Variable number i (1-based).
+    Record& at(int i) { return m_records[static_cast<std::size_t>(i - 1)]; }
+    // Adds a variable with its initial value; false when the table is full.
+    bool add(std::string_view upper_name)
+    {
+        if (count() >= max_variables_per_type)
+            return false;
+        m_records.push_back(Record{VariableName(upper_name), T{}});
+        return true;
+    }
+    // Releases every variable numbered above `keep`.
+    void release_above(int keep)
+    {
+        if (keep >= 0 && keep < count())
+            m_records.resize(static_cast<std::size_t>(keep));
+    }
+
+private:
+    std::vector<Record> m_records;
+};
+
+struct VariableStore {
+    VariableTable<std::int16_t> integers;
+    VariableTable<std::int32_t> longs;
+    VariableTable<Text> texts;
+    VariableTable<double> floats;
+    VariableTable<MemoryAreaRef> areas;
+};
+
+} // namespace zorv
