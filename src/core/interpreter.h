@@ -17,6 +17,7 @@
 namespace zorv {
 
 class Platform;
+class SlotGuard;
 struct Interpreter;
 
 using Handler = void (*)(Interpreter&);
@@ -57,6 +58,8 @@ struct ControlState {
     int while_depth = 0;
     int scan_nesting = 0;
     std::array<Value, parameter_slot_count> slots{}; // 1..8 arguments, 0 the RETURN value
+    SlotGuard* active_slot_guard = nullptr; // arguments of a call being evaluated
+    int declared_depth = 0;                 // declared-function calls in progress
 };
 
 struct ErrorState {
@@ -106,6 +109,9 @@ struct Interpreter {
     // Set asynchronously when the user interrupts the process (Ctrl+C in a terminal); the run
     // loop then ends the program as Ctrl+C in the window does.
     const volatile std::sig_atomic_t* interrupt_flag = nullptr;
+    // Remembered results of scans over the immutable program (partner lines, labels, ...).
+    // Off only to check that the cached and the plain paths behave alike.
+    bool use_caches = true;
 
     // Values.
     Registers reg;
