@@ -1,6 +1,7 @@
 #include "app/handler_registry.h"
 
 #include "core/core_handlers.h"
+#include "functions/function_families.h"
 
 namespace zorv {
 
@@ -10,6 +11,7 @@ HandlerTables build()
 {
     HandlerTables t;
     register_core_handlers(t);
+    register_function_families(t);
     return t;
 }
 
