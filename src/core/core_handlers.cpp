@@ -8,6 +8,7 @@ namespace zorv {
 void register_core_handlers(HandlerTables& tables)
 {
     register_control_handlers(tables);
+    register_error_state_variables(tables);
     tables.statements[239] = st_errormode;
 }
 

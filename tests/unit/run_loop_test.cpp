@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "values/scanner.h"
 #include "support/test_interpreter.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,30 @@ TEST(EndPaths, EveryEndGivesModulesTheirTurnOnce)
         EXPECT_EQ(t.in.module<Closer>().ended, 1) << c.name;
         EXPECT_EQ(t.in.module<Closer>().code, c.code) << c.name;
     }
+}
+
+} // namespace
+} // namespace zorv
+
+namespace zorv {
+namespace {
+
+TEST(ErrorState, ScriptsReadTheLastErrorAndItsKind)
+{
+    TestInterpreter t;
+    t.run(compiled({errormode + "-1", errormode}));
+    t.set_args("&" + std::string(1, static_cast<char>(187)));
+    ScanArgument(t.in, ' ', 0);
+    EXPECT_EQ(t.in.reg.long_int, 2);
+    EXPECT_EQ(t.in.reg.kind, ValueKind::long_int);
+    t.set_args("%" + std::string(1, static_cast<char>(148)));
+    ScanArgument(t.in, ' ', 0);
+    EXPECT_EQ(t.in.reg.integer, 212);
+    EXPECT_EQ(t.in.reg.kind, ValueKind::text) << "%LASTERROR has value kind text";
+    EXPECT_EQ(t.in.reg.text.view(), "212");
+    t.set_args("%" + std::string(1, static_cast<char>(148)));
+    ScanArgument(t.in, ' ', 0);
+    EXPECT_EQ(t.in.reg.integer, 0) << "reading %LASTERROR clears it";
 }
 
 } // namespace
