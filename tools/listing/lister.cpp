@@ -287,9 +287,7 @@ std::optional<std::string> conditional_form(std::string_view line, const Names& 
     if (after.empty())
         return text;
     auto inner = statement_form(after, names);
-    if (!inner)
-        return std::nullopt;
-    return text + *inner;
+    return text + (inner ? *inner : raw_form(after, false, names));
 }
 
 std::optional<std::string> statement_form(std::string_view line, const Names& names)
