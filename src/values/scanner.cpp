@@ -35,7 +35,11 @@ Text split_argument(Interpreter& in, char separator)
         args.clear();
         r.last_separator = ' ';
     } else {
-        std::size_t n = FindSeparator(separator, args.view());
+        // With "-" as separator, a "-" at the very start is the sign of the argument.
+        std::size_t skip = (separator == '-' && !args.empty() && args.front() == '-') ? 1 : 0;
+        std::size_t n = FindSeparator(separator, args.view().substr(skip));
+        if (n > 0)
+            n += skip;
         if (n > 0) {
             t = args.substr(0, n - 1);
             args.drop_front(n);
