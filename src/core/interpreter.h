@@ -7,6 +7,7 @@
 #include "values/variables.h"
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -105,6 +106,9 @@ struct Interpreter {
     std::uint8_t statement_counter = 0;
     std::uint64_t statements_run = 0;
     std::uint64_t statement_limit = 0; // 0: none
+    // Set asynchronously when the user interrupts the process (Ctrl+C in a terminal); the run
+    // loop then ends the program as Ctrl+C in the window does.
+    const volatile std::sig_atomic_t* interrupt_flag = nullptr;
     // Remembered results of scans over the immutable program (partner lines, labels, ...).
     // Off only to check that the cached and the plain paths behave alike.
     bool use_caches = true;

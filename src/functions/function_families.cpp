@@ -1,0 +1,10 @@
+#include "functions/function_families.h"
+
+namespace zorv {
+
+void register_function_families(HandlerTables& tables)
+{
+    register_arithmetic_functions(tables);
+}
+
+} // namespace zorv
