@@ -15,6 +15,14 @@ public:
     static constexpr std::size_t capacity = 255;
 
     Text() = default;
+    // Copies take only the bytes in use, not the whole buffer.
+    Text(const Text& other) : m_size(other.m_size) { std::memcpy(m_bytes, other.m_bytes, m_size); }
+    Text& operator=(const Text& other)
+    {
+        m_size = other.m_size;
+        std::memmove(m_bytes, other.m_bytes, m_size);
+        return *this;
+    }
     Text(std::string_view bytes) { assign(bytes); }
     Text(const char* bytes) { assign(std::string_view(bytes)); }
 
