@@ -11,6 +11,12 @@
 namespace zorv {
 
 namespace detail {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// The branches for longer texts are not taken for short sources; GCC cannot always see it.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 // Moves n bytes (the ranges may overlap). Texts are short: up to 32 bytes are moved with
 // a few loads and stores, all loads first; longer ones go to the library.
 [[gnu::noinline]] inline void move_long_bytes(char* dst, const char* src, std::size_t n)
@@ -45,6 +51,9 @@ inline void move_bytes(char* dst, const char* src, std::size_t n)
         move_long_bytes(dst, src, n);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 } // namespace detail
 
 class Text {
