@@ -5,6 +5,7 @@ namespace zorv {
 void register_function_families(HandlerTables& tables)
 {
     register_arithmetic_functions(tables);
+    register_string_functions(tables);
 }
 
 } // namespace zorv
