@@ -7,6 +7,7 @@
 #include "core/run_loop.h"
 #include "platform/platform.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -14,6 +15,19 @@
 namespace zorv {
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+void catch_interrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 bool display_reachable()
 {
@@ -53,6 +67,8 @@ int run_runtime(int argc, const char* const* argv)
         Interpreter in(platform, runtime_handler_tables());
         in.arguments = options->program_arguments;
         in.statement_limit = options->max_statements;
+        in.interrupt_flag = &interrupted;
+        catch_interrupts();
         try {
             LoadProgram(in);
             Run(in);

@@ -1,5 +1,7 @@
 #include "values/conversions.h"
 
+#include "functions/function_table.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,42 @@ std::string_view trim_blanks_view(std::string_view text)
 }
 
 Text TrimBlanks(std::string_view text) { return Text(trim_blanks_view(text)); }
+
+bool is_declared_marker(std::uint8_t token)
+{
+    if (token == '$' || token == '%' || token == '&' || token == '!')
+        return false;
+    return function_name(token).empty();
+}
+
+std::string_view trim_argument_view(std::string_view text)
+{
+    // Walk the text as the scanner would see it: quoted stretches are plain bytes, and after
+    // "@" the token (and for a declared call its two index bytes) belong to the call.
+    std::size_t keep = 0; // bytes up to here are part of a call and stay
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            std::size_t close = text.find('"', i + 1);
+            if (close == std::string_view::npos)
+                break;
+            i = close;
+        } else if (c == '@' && i + 1 < text.size()) {
+            std::size_t end = i + 2;
+            if (is_declared_marker(static_cast<std::uint8_t>(text[i + 1])))
+                end = std::min(text.size(), i + 4);
+            keep = end;
+            i = end - 1;
+        }
+    }
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<std::uint8_t>(text[b]) < 33)
+        ++b;
+    while (e > b && e > keep && static_cast<std::uint8_t>(text[e - 1]) < 33)
+        --e;
+    return text.substr(b, e - b);
+}
 
 std::size_t FindSeparator(char separator, std::string_view text)
 {

@@ -193,9 +193,13 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
 {
     Registers& r = in.reg;
     Text& args = in.args;
-    if (args.empty() && separator != sep_list)
-        ReportError(in, 212, "");
     r.kind = ValueKind::none;
+    if (args.empty() && separator != sep_list) {
+        ReportError(in, 212, "");
+        // Error mode -1: there is no argument to evaluate; the registers stay as they were
+        // (evaluating the empty text would add a warning that hides this error).
+        return;
+    }
 
     if (!args.empty() && args.front() == '@') {
         if (args.size() < 2) {
