@@ -59,6 +59,7 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.headless = options->headless || !display_reachable();
     platform_options.screen_width = options->screen_width;
     platform_options.screen_height = options->screen_height;
+    platform_options.windows_dir = options->windows_dir;
     Platform platform(platform_options, automation);
 
     int code = exit_normal;

@@ -10,6 +10,8 @@
 #include "values/scanner.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -57,13 +59,38 @@ inline std::string encode_calls(std::string_view readable)
     return out;
 }
 
+// A fresh folder under the system's temporary folder, removed again with the object.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string file(std::string_view name) const { return (path / name).string(); }
+};
+
+inline PlatformOptions with_windows_dir(PlatformOptions options, const TempFolder& folder)
+{
+    if (options.windows_dir.empty())
+        options.windows_dir = folder.file("windows");
+    return options;
+}
+
 struct Harness {
+    TempFolder folder; // the Windows directory lies in it, so no test reads the user's WIN.INI
     Automation automation;
     Platform platform;
     Interpreter in;
 
     explicit Harness(PlatformOptions options = {})
-        : platform(options, automation)
+        : platform(with_windows_dir(options, folder), automation)
         , in(platform, runtime_handler_tables())
     {
         // Errors and warnings are recorded, not shown: a test reads in.error.last_number.
