@@ -8,7 +8,7 @@ namespace zorv {
 void BlockCache::bind(std::string_view name, std::size_t buffer_size)
 {
     close();
-    m_name.assign(name.substr(0, 64));
+    m_name.assign(name.substr(0, max_file_name));
     m_buffer_size = buffer_size;
 }
 

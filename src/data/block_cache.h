@@ -18,6 +18,8 @@ inline constexpr std::size_t header_cache_size = 8192;
 inline constexpr std::size_t data_cache_size = 4096;
 inline constexpr std::size_t memo_cache_size = 2048;
 inline constexpr std::size_t index_cache_size = 16384;
+// File names are kept up to this length (host paths are longer than the 64 characters of DOS).
+inline constexpr std::size_t max_file_name = 255;
 
 class BlockCache {
 public:

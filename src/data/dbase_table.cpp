@@ -88,7 +88,7 @@ Table::~Table() = default;
 
 bool Table::init(std::string_view name)
 {
-    m_file_name = with_default_extension(name, ".DBF").substr(0, 64);
+    m_file_name = with_default_extension(name, ".DBF").substr(0, max_file_name);
     m_memo_name = memo_file_name(m_file_name);
     BlockCache file(*m_context->files, m_context->error);
     file.bind(m_file_name, header_cache_size);
@@ -118,7 +118,7 @@ bool Table::read_header(BlockCache& file)
     if (file.read(0, m_header.data(), 32) != 32)
         return error().is_set() ? false : damaged("Kopf zu kurz");
     if (m_header[0] != 0x03 && m_header[0] != 0x83) {
-        error().set(db_code::not_dbase, (m_file_name + " ist keine dBase III-Datei").substr(0, 80));
+        error().set(db_code::not_dbase, (m_file_name + " ist keine dBase III-Datei").substr(0, max_file_name));
         return false;
     }
     m_has_memo = m_header[0] == 0x83;
@@ -278,7 +278,7 @@ void Table::get(std::int32_t n)
     }
     if (n < 1 || n > m_record_count) {
         error().set(db_code::record_range,
-            ("Datensatz " + std::to_string(n) + " nicht in der Datei " + m_file_name).substr(0, 80));
+            ("Datensatz " + std::to_string(n) + " nicht in der Datei " + m_file_name).substr(0, max_file_name));
         return;
     }
     std::vector<std::uint8_t> bytes;
@@ -336,7 +336,7 @@ void Table::blank() { std::fill(m_record.begin(), m_record.end(), ' '); }
 void Table::remove_record()
 {
     if (m_current < 1) {
-        error().set(db_code::record_range, ("Datensatz 0 nicht in der Datei " + m_file_name).substr(0, 80));
+        error().set(db_code::record_range, ("Datensatz 0 nicht in der Datei " + m_file_name).substr(0, max_file_name));
         return;
     }
     m_deleted = true;
@@ -347,7 +347,7 @@ void Table::remove_record()
 void Table::recall_record()
 {
     if (m_current < 1) {
-        error().set(db_code::record_range, ("Datensatz 0 nicht in der Datei " + m_file_name).substr(0, 80));
+        error().set(db_code::record_range, ("Datensatz 0 nicht in der Datei " + m_file_name).substr(0, max_file_name));
         return;
     }
     m_deleted = false;
@@ -787,7 +787,7 @@ bool TableCreate(DbContext& context, std::string_view structure_file, std::strin
         record_length += f.length;
         memo = memo || f.type == 'M';
     }
-    std::string file_name = with_default_extension(table_name, ".DBF").substr(0, 64);
+    std::string file_name = with_default_extension(table_name, ".DBF").substr(0, max_file_name);
     std::vector<std::uint8_t> bytes(32 + 32 * fields.size() + 2, 0);
     DbDate d = context.today();
     bytes[0] = memo ? 0x83 : 0x03;

@@ -344,7 +344,7 @@ NdxIndex::Node* NdxIndex::new_node(std::uint32_t block)
 bool NdxIndex::open(std::string_view name, Table& table)
 {
     close();
-    m_file_name = std::string(name).substr(0, 60) + ".NDX";
+    m_file_name = std::string(name).substr(0, max_file_name - 4) + ".NDX";
     int code = 0;
     m_file = m_context->files->open(m_file_name, OpenMode::read_write, code);
     if (!m_file)
@@ -390,7 +390,7 @@ void NdxIndex::detect_date_keys(Table&)
 bool NdxIndex::create(std::string_view name, std::string_view expression, Table& table, DateKeys date_keys)
 {
     close();
-    m_file_name = std::string(name).substr(0, 60) + ".NDX";
+    m_file_name = std::string(name).substr(0, max_file_name - 4) + ".NDX";
     KeyInfoResult info = KeyInfo(expression, table);
     if (info.length == 0 || info.length > ndx_max_key_length || expression.size() > static_cast<std::size_t>(ndx_max_expression)) {
         m_context->error.set(db_code::key_expression, expression);
