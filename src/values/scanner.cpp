@@ -117,7 +117,7 @@ void evaluate_name(Interpreter& in)
         }
         r.integer = static_cast<std::int16_t>(r.long_int);
         r.floating = r.long_int;
-        r.text = LongToText(r.long_int, in.width);
+        r.text.set_long(r.long_int, in.width);
         found = true;
     } else if (first == '$' || last == '$') {
         r.kind = ValueKind::text;
@@ -131,19 +131,19 @@ void evaluate_name(Interpreter& in)
         r.kind = ValueKind::floating;
         if (first == '!') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = FloatToText(r.floating, in.decimals, in.width);
+            r.text.set_float(r.floating, in.decimals, in.width);
         } else if (const double* value = v.floats.find(name)) {
             r.floating = *value;
             r.long_int = FloatToLong(r.floating);
             r.integer = static_cast<std::int16_t>(r.long_int);
-            r.text = FloatToText(r.floating, in.decimals, in.width);
+            r.text.set_float(r.floating, in.decimals, in.width);
             found = true;
         }
     } else if (first == '&' || last == '&') {
         r.kind = ValueKind::long_int;
         if (first == '&') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = LongToText(r.long_int, in.width);
+            r.text.set_long(r.long_int, in.width);
         } else if (const std::int32_t* value = v.longs.find(name)) {
             set_long_result(in, *value);
             found = true;
@@ -152,12 +152,12 @@ void evaluate_name(Interpreter& in)
         r.kind = ValueKind::integer;
         if (first == '%') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = LongToText(r.long_int, in.width);
+            r.text.set_long(r.long_int, in.width);
         } else if (const std::int16_t* value = v.integers.find(name)) {
             r.integer = *value;
             r.long_int = *value;
             r.floating = *value;
-            r.text = LongToText(r.long_int, in.width);
+            r.text.set_long(r.long_int, in.width);
             found = true;
         }
     } else {
@@ -188,7 +188,7 @@ void set_long_result(Interpreter& in, std::int32_t value)
     r.long_int = value;
     r.integer = static_cast<std::int16_t>(value);
     r.floating = value;
-    r.text = LongToText(value, in.width);
+    r.text.set_long(value, in.width);
 }
 
 void ScanArgument(Interpreter& in, char separator, int expected_kind)
