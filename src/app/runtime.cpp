@@ -5,6 +5,7 @@
 #include "core/loader.h"
 #include "core/program_exit.h"
 #include "core/run_loop.h"
+#include "platform/dos/drive_mapping.h"
 #include "platform/platform.h"
 
 #include <csignal>
@@ -61,6 +62,12 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.screen_height = options->screen_height;
     platform_options.windows_dir = options->windows_dir;
     Platform platform(platform_options, automation);
+    if (!dos::mount_host_folders(platform.dos(), options->drives, error)) {
+        std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
+        return exit_program_not_found;
+    }
+    if (options->windows_version == "3.10")
+        platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 
     int code = exit_normal;
     {

@@ -16,10 +16,17 @@ namespace zorv {
 
 class SlotGuard {
 public:
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer" // the destructor takes it back out
+#endif
     explicit SlotGuard(Interpreter& in) : m_in(in), m_outer(in.control.active_slot_guard)
     {
         in.control.active_slot_guard = this;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     ~SlotGuard() { m_in.control.active_slot_guard = m_outer; }
     SlotGuard(const SlotGuard&) = delete;
     SlotGuard& operator=(const SlotGuard&) = delete;

@@ -4,6 +4,7 @@
 // Services carry the names of the 16-bit Windows calls they stand in for, so that the
 // runtime's code reads like the calls it makes.
 
+#include "platform/dos/dos_file_system.h"
 #include "platform/host/automation.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/global_memory.h"
@@ -43,6 +44,15 @@ inline constexpr int yes = 6;
 inline constexpr int no = 7;
 } // namespace button
 
+// What GetVersion reports: Windows 3.95 on DOS 7.0 (long names in use) unless the run asks
+// for Windows 3.10 on DOS 6.22.
+struct WindowsVersion {
+    std::uint8_t major = 3;
+    std::uint8_t minor = 95;
+    std::uint8_t dos_major = 7;
+    std::uint8_t dos_minor = 0;
+};
+
 struct PlatformOptions {
     bool headless = true;
     int screen_width = 1024;
@@ -78,6 +88,17 @@ public:
     // USER: the cursor's display counter, raised or lowered by one; returns the new count.
     int ShowCursor(bool show);
 
+    // The DOS file system: drives, directories, files, long names.
+    dos::DosFileSystem& dos() { return m_dos; }
+    // KERNEL: Windows major version in the low byte, minor in the next; DOS major and minor
+    // in the high word's high and low byte.
+    std::uint32_t GetVersion() const
+    {
+        return static_cast<std::uint32_t>(m_version.major | (m_version.minor << 8)
+            | (m_version.dos_minor << 16) | (m_version.dos_major << 24));
+    }
+    void set_windows_version(WindowsVersion v) { m_version = v; }
+
 private:
     PlatformOptions m_options;
     Automation& m_automation;
@@ -86,6 +107,8 @@ private:
     ProfileService m_profile{m_options.windows_dir};
     OemCodePage m_oem{m_options.oem_code_page};
     Clock m_clock;
+    dos::DosFileSystem m_dos;
+    WindowsVersion m_version;
 };
 
 } // namespace zorv

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zorv {
 
@@ -171,9 +172,21 @@ std::string exponent_form(double x, int width)
 
 Text LongToText(std::int32_t v, int width)
 {
+    // Digits written from the right; no formatted output on this hot path.
     char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%d", v);
-    return right_aligned(std::string_view(buf, static_cast<std::size_t>(n)), width);
+    char* end = buf + sizeof buf;
+    char* p = end;
+    std::uint32_t u = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *--p = '-';
+    std::string_view digits(p, static_cast<std::size_t>(end - p));
+    if (width <= 0)
+        return Text(digits);
+    return right_aligned(digits, width);
 }
 
 Text FloatToText(double x, int decimals, int width)
@@ -250,8 +263,17 @@ std::optional<double> parse_float(std::string_view text)
     }
     if (i != text.size())
         return std::nullopt;
-    std::string copy(text.substr(start));
-    return std::strtod(copy.c_str(), nullptr);
+    std::string_view number = text.substr(start);
+    if (number.size() <= 10 && number.find_first_of(".Ee") == std::string_view::npos) {
+        // A plain integer of at most nine digits is exact without strtod.
+        if (auto l = parse_long(number); l && number.size() <= 9 && (*l != 0 || number[0] != '-'))
+            return static_cast<double>(*l);
+    }
+    char copy[Text::capacity + 1];
+    std::size_t n = std::min(number.size(), Text::capacity);
+    std::memcpy(copy, number.data(), n);
+    copy[n] = 0;
+    return std::strtod(copy, nullptr);
 }
 
 } // namespace zorv
