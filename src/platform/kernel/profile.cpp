@@ -210,11 +210,11 @@ std::string ProfileService::default_windows_dir()
 
 std::string ProfileService::host_path(std::string_view dos_name) const
 {
-    if (m_resolver)
-        return m_resolver(dos_name);
     std::string name(until_zero(dos_name));
     if (name.find_first_of("\\/:") == std::string::npos)
         return join(m_windows_dir, find_in_directory(m_windows_dir, name));
+    if (m_resolver)
+        return m_resolver(name);
     for (char& c : name)
         if (c == '\\')
             c = '/';
