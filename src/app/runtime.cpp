@@ -6,7 +6,7 @@
 #include "core/program_exit.h"
 #include "core/run_loop.h"
 #include "platform/dos/drive_mapping.h"
-#include "platform/dos/host_names.h"
+#include "platform/kernel/profile_paths.h"
 #include "platform/platform.h"
 
 #include <csignal>
@@ -69,7 +69,7 @@ int run_runtime(int argc, const char* const* argv)
     }
     // Private INI files named with a path go through the drive mapping.
     platform.profile().set_path_resolver([&platform](std::string_view name) {
-        return dos::program_host_path(platform.dos(), name);
+        return profile_host_path(platform.dos(), name);
     });
     if (options->windows_version == "3.10")
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
