@@ -2,6 +2,8 @@
 
 #include "core/core_handlers.h"
 #include "data/file_handles.h"
+#include "values/variable_statements.h"
+#include "functions/function_families.h"
 
 namespace zorv {
 
@@ -11,6 +13,8 @@ HandlerTables build()
 {
     HandlerTables t;
     register_core_handlers(t);
+    register_values_handlers(t);
+    register_function_families(t);
     register_file_handlers(t);
     return t;
 }

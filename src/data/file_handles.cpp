@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "data/long_names.h"
 #include "functions/file_functions.h"
-#include "platform/dos/oem_codepage.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -106,11 +105,11 @@ bool require_bound(Interpreter& in, FileHandle& h, TextChannel* channel)
     return false;
 }
 
-void bind(FileHandle& h, std::string_view name)
+void bind(Interpreter& in, FileHandle& h, std::string_view name)
 {
     h.name = Text(name);
     h.bound = true;
-    h.bound_name = dos::AnsiToOem(name);
+    h.bound_name = in.platform.oem().AnsiToOem(name);
 }
 
 void st_assignfile(Interpreter& in)
@@ -122,7 +121,7 @@ void st_assignfile(Interpreter& in)
     // The channels are bound to the name as the script wrote it; the name is resolved at each
     // open. Nothing on the disk changes here: an existing file keeps its name, and a file
     // that does not exist yet gets its name when it is created.
-    bind(*h, in.reg.text.view());
+    bind(in, *h, in.reg.text.view());
 }
 
 void st_openbin(Interpreter& in)
@@ -209,7 +208,7 @@ void st_renamefile(Interpreter& in)
     if (!require_bound(in, *h, &h->text))
         return;
     const bool long_names = UseLongNames(in);
-    dos::Status s = dos_of(in).rename(h->bound_name, dos::AnsiToOem(new_name.view()),
+    dos::Status s = dos_of(in).rename(h->bound_name, in.platform.oem().AnsiToOem(new_name.view()),
         long_names ? dos::NameMode::long_names : dos::NameMode::short_names);
     if (long_names) // the long-name service reports to the pending DOS error
         file_state(in).dos_error = s;
@@ -219,7 +218,7 @@ void st_renamefile(Interpreter& in)
     // A failed rename leaves the handle on its old file, so that nothing later reaches the
     // file of the new name by mistake.
     if (!failed)
-        bind(*h, new_name.view());
+        bind(in, *h, new_name.view());
 }
 
 void open_text_channel(Interpreter& in, TextState state)
@@ -308,14 +307,14 @@ void st_copyfile(Interpreter& in)
     auto mode = CurrentNameMode(in);
     auto& system = dos_of(in);
     // The source is only read: a read-only source copies, and nothing can change it.
-    auto from = system.open(dos::AnsiToOem(source.view()), dos::Access::read, mode);
+    auto from = system.open(in.platform.oem().AnsiToOem(source.view()), dos::Access::read, mode);
     if (!from) {
         ReportError(in, 300, source.view());
         return;
     }
     ScanArgument(in, ' ', kind_raw_text);
     const Text destination = in.reg.text;
-    const std::string to_name = dos::AnsiToOem(destination.view());
+    const std::string to_name = in.platform.oem().AnsiToOem(destination.view());
     if (auto same = system.open(to_name, dos::Access::read, mode);
         same && same.value->identity() == from.value->identity()) {
         ReportError(in, 301, destination.view()); // a copy onto itself would empty the file
@@ -348,7 +347,7 @@ std::string directory_argument(Interpreter& in)
 {
     in.handled = true;
     ScanArgument(in, ' ', kind_raw_text);
-    std::string path = dos::AnsiToOem(in.reg.text.view());
+    std::string path = in.platform.oem().AnsiToOem(in.reg.text.view());
     if (path.size() > 3 && path.back() == '\\')
         path.pop_back();
     return path;

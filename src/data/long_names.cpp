@@ -1,7 +1,6 @@
 #include "data/long_names.h"
 
 #include "data/file_handles.h"
-#include "platform/dos/oem_codepage.h"
 #include "platform/platform.h"
 
 namespace zorv {
@@ -31,10 +30,10 @@ Text full_form(Interpreter& in, std::string_view name, bool long_form)
     if (!UseLongNames(in))
         return Text(name);
     auto& system = in.platform.dos();
-    std::string oem = dos::AnsiToOem(name);
+    std::string oem = in.platform.oem().AnsiToOem(name);
     auto r = long_form ? system.long_path(oem) : system.short_path(oem);
     file_state(in).dos_error = r.error;
-    return r ? Text(dos::OemToAnsi(r.value)) : Text();
+    return r ? Text(in.platform.oem().OemToAnsi(r.value)) : Text();
 }
 
 } // namespace
@@ -51,7 +50,7 @@ Text LongName(Interpreter& in, std::string_view name)
 
 bool RenameLong(Interpreter& in, std::string_view old_name, std::string_view new_name)
 {
-    dos::Status s = in.platform.dos().rename(dos::AnsiToOem(old_name), dos::AnsiToOem(new_name),
+    dos::Status s = in.platform.dos().rename(in.platform.oem().AnsiToOem(old_name), in.platform.oem().AnsiToOem(new_name),
         dos::NameMode::long_names);
     file_state(in).dos_error = s;
     return s != dos::error::none;
@@ -61,7 +60,7 @@ bool CreateLong(Interpreter& in, std::string_view name)
 {
     // The long-name service creates the file under its name directly: no temporary file that
     // another program could take, or that would be left behind.
-    auto f = in.platform.dos().create(dos::AnsiToOem(name), dos::NameMode::long_names);
+    auto f = in.platform.dos().create(in.platform.oem().AnsiToOem(name), dos::NameMode::long_names);
     file_state(in).dos_error = f.error;
     return !f;
 }

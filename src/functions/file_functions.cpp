@@ -4,7 +4,6 @@
 #include "data/file_handles.h"
 #include "data/long_names.h"
 #include "platform/dos/dos_file_system.h"
-#include "platform/dos/oem_codepage.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -184,7 +183,7 @@ void fn_filesize(Interpreter& in)
     ScanArgument(in, ')', kind_raw_text);
     Text name = in.reg.text;
     // Only read: the file keeps its name and its content.
-    auto f = in.platform.dos().open(dos::AnsiToOem(name.view()), dos::Access::read, CurrentNameMode(in));
+    auto f = in.platform.dos().open(in.platform.oem().AnsiToOem(name.view()), dos::Access::read, CurrentNameMode(in));
     std::int64_t size = 0;
     if (!f) {
         ReportWarning(in, 209, name.view());
@@ -225,7 +224,7 @@ void fn_curdir(Interpreter& in)
         return;
     }
     std::string out(1, static_cast<char>('A' + drive));
-    out += ":\\" + dos::OemToAnsi(dir.value);
+    out += ":\\" + in.platform.oem().OemToAnsi(dir.value);
     text_result(in, out);
 }
 
@@ -236,7 +235,7 @@ void find_result(Interpreter& in, const dos::Result<dos::DosEntry>& found, bool 
         text_result(in, "");
         return;
     }
-    std::string name = dos::OemToAnsi(long_names ? found.value.long_name : found.value.short_name);
+    std::string name = in.platform.oem().OemToAnsi(long_names ? found.value.long_name : found.value.short_name);
     if (found.value.attributes & dos::attribute::directory)
         name = "[" + name + "]";
     text_result(in, name);
@@ -245,7 +244,7 @@ void find_result(Interpreter& in, const dos::Result<dos::DosEntry>& found, bool 
 void fn_findfirst(Interpreter& in)
 {
     ScanArgument(in, ')', kind_text);
-    std::string pattern = dos::AnsiToOem(in.reg.text.view());
+    std::string pattern = in.platform.oem().AnsiToOem(in.reg.text.view());
     FileSearch& search = in.module<FileSearch>();
     search.long_names = UseLongNames(in);
     if (search.long_names) {

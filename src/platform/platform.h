@@ -6,6 +6,10 @@
 
 #include "platform/dos/dos_file_system.h"
 #include "platform/host/automation.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/kernel/oem_codepage.h"
+#include "platform/kernel/profile.h"
 
 #include <cstdint>
 #include <string>
@@ -53,6 +57,8 @@ struct PlatformOptions {
     bool headless = true;
     int screen_width = 1024;
     int screen_height = 768;
+    std::string windows_dir;  // empty: the per-user default (ProfileService)
+    int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
 };
 
 class Platform {
@@ -64,6 +70,15 @@ public:
 
     const PlatformOptions& options() const { return m_options; }
     Automation& automation() { return m_automation; }
+
+    // KERNEL: global memory blocks in the far-pointer space (selector table).
+    GlobalMemory& memory() { return m_memory; }
+    // KERNEL: WIN.INI and private INI files.
+    ProfileService& profile() { return m_profile; }
+    // KERNEL: AnsiToOem / OemToAnsi.
+    const OemCodePage& oem() const { return m_oem; }
+    // DOS: the local date and time.
+    Clock& clock() { return m_clock; }
 
     // USER: a modal message box. Texts are Windows-1252. Returns the id of the button chosen.
     // Headless: the next scripted answer when it names one of the box's buttons, otherwise
@@ -88,6 +103,10 @@ private:
     PlatformOptions m_options;
     Automation& m_automation;
     int m_cursor_count = 0;
+    GlobalMemory m_memory;
+    ProfileService m_profile{m_options.windows_dir};
+    OemCodePage m_oem{m_options.oem_code_page};
+    Clock m_clock;
     dos::DosFileSystem m_dos;
     WindowsVersion m_version;
 };
