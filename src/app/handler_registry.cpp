@@ -1,6 +1,8 @@
 #include "app/handler_registry.h"
 
 #include "core/core_handlers.h"
+#include "values/variable_statements.h"
+#include "functions/function_families.h"
 
 namespace zorv {
 
@@ -10,6 +12,8 @@ HandlerTables build()
 {
     HandlerTables t;
     register_core_handlers(t);
+    register_values_handlers(t);
+    register_function_families(t);
     return t;
 }
 

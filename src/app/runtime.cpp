@@ -5,8 +5,10 @@
 #include "core/loader.h"
 #include "core/program_exit.h"
 #include "core/run_loop.h"
+#include "platform/dos/drive_mapping.h"
 #include "platform/platform.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -14,6 +16,19 @@
 namespace zorv {
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+void catch_interrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 bool display_reachable()
 {
@@ -45,13 +60,22 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.headless = options->headless || !display_reachable();
     platform_options.screen_width = options->screen_width;
     platform_options.screen_height = options->screen_height;
+    platform_options.windows_dir = options->windows_dir;
     Platform platform(platform_options, automation);
+    if (!dos::mount_host_folders(platform.dos(), options->drives, error)) {
+        std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
+        return exit_program_not_found;
+    }
+    if (options->windows_version == "3.10")
+        platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 
     int code = exit_normal;
     {
         Interpreter in(platform, runtime_handler_tables());
         in.arguments = options->program_arguments;
         in.statement_limit = options->max_statements;
+        in.interrupt_flag = &interrupted;
+        catch_interrupts();
         try {
             LoadProgram(in);
             Run(in);
