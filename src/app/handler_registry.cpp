@@ -1,6 +1,7 @@
 #include "app/handler_registry.h"
 
 #include "core/core_handlers.h"
+#include "ui/ui_handlers.h"
 
 namespace zorv {
 
@@ -10,6 +11,7 @@ HandlerTables build()
 {
     HandlerTables t;
     register_core_handlers(t);
+    register_ui_handlers(t);
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/host/automation.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,13 @@ struct PlatformOptions {
     bool headless = true;
     int screen_width = 1024;
     int screen_height = 768;
+    bool stdin_input = false; // typed input also comes from standard input (--stdio)
 };
+
+class WindowManager;
+class Gdi;
+class HostBackend;
+class ScriptedInput;
 
 class Platform {
 public:
@@ -63,10 +70,29 @@ public:
     // USER: the cursor's display counter, raised or lowered by one; returns the new count.
     int ShowCursor(bool show);
 
+    // The window system (USER), its drawing (GDI), the host backend and scripted input.
+    WindowManager& user() { return *m_user; }
+    Gdi& gdi();
+    HostBackend& host() { return *m_host; }
+    ScriptedInput& scripted() { return *m_scripted; }
+    // Puts a host backend in place of the headless one (the window backend when a display
+    // is reachable).
+    void set_host(std::unique_ptr<HostBackend> host);
+    // USER: waits until a message is queued. Scripted input is delivered here, one event per
+    // wait, before the host's input; then standard input (--stdio), then the host window.
+    // False when no input can come any more (headless with everything used up).
+    bool WaitMessage(std::uint16_t main_window);
+    // Moves the host's waiting input into the queue and shows the screen's changes.
+    void poll_host();
+
 private:
     PlatformOptions m_options;
     Automation& m_automation;
-    int m_cursor_count = 0;
+    std::unique_ptr<WindowManager> m_user;
+    std::unique_ptr<HostBackend> m_host;
+    std::unique_ptr<ScriptedInput> m_scripted;
+    bool m_stdin_open = true;
+    bool m_stdin_after_cr = false;
 };
 
 } // namespace zorv
