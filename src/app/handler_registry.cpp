@@ -2,6 +2,8 @@
 
 #include "core/core_handlers.h"
 #include "ui/ui_handlers.h"
+#include "values/variable_statements.h"
+#include "functions/function_families.h"
 
 namespace zorv {
 
@@ -12,6 +14,8 @@ HandlerTables build()
     HandlerTables t;
     register_core_handlers(t);
     register_ui_handlers(t);
+    register_values_handlers(t);
+    register_function_families(t);
     return t;
 }
 

@@ -7,9 +7,11 @@
 #include "core/run_loop.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
+#include "platform/dos/drive_mapping.h"
 #include "platform/platform.h"
 #include "ui/ui_handlers.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -17,6 +19,19 @@
 namespace zorv {
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+void catch_interrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 bool display_reachable()
 {
@@ -49,6 +64,7 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.screen_width = options->screen_width;
     platform_options.screen_height = options->screen_height;
     platform_options.stdin_input = options->stdio;
+    platform_options.windows_dir = options->windows_dir;
     Platform platform(platform_options, automation);
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.
@@ -65,6 +81,12 @@ int run_runtime(int argc, const char* const* argv)
             return exit_program_not_found;
         }
     }
+    if (!dos::mount_host_folders(platform.dos(), options->drives, error)) {
+        std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
+        return exit_program_not_found;
+    }
+    if (options->windows_version == "3.10")
+        platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 
     int code = exit_normal;
     {
@@ -72,6 +94,8 @@ int run_runtime(int argc, const char* const* argv)
         in.arguments = options->program_arguments;
         in.statement_limit = options->max_statements;
         configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio});
+        in.interrupt_flag = &interrupted;
+        catch_interrupts();
         try {
             LoadProgram(in);
             Run(in);

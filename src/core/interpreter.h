@@ -7,6 +7,7 @@
 #include "values/variables.h"
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 namespace zorv {
 
 class Platform;
+class SlotGuard;
 struct Interpreter;
 
 using Handler = void (*)(Interpreter&);
@@ -56,6 +58,8 @@ struct ControlState {
     int while_depth = 0;
     int scan_nesting = 0;
     std::array<Value, parameter_slot_count> slots{}; // 1..8 arguments, 0 the RETURN value
+    SlotGuard* active_slot_guard = nullptr; // arguments of a call being evaluated
+    int declared_depth = 0;                 // declared-function calls in progress
 };
 
 struct ErrorState {
@@ -102,6 +106,12 @@ struct Interpreter {
     std::uint8_t statement_counter = 0;
     std::uint64_t statements_run = 0;
     std::uint64_t statement_limit = 0; // 0: none
+    // Set asynchronously when the user interrupts the process (Ctrl+C in a terminal); the run
+    // loop then ends the program as Ctrl+C in the window does.
+    const volatile std::sig_atomic_t* interrupt_flag = nullptr;
+    // Remembered results of scans over the immutable program (partner lines, labels, ...).
+    // Off only to check that the cached and the plain paths behave alike.
+    bool use_caches = true;
 
     // Values.
     Registers reg;

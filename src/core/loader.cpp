@@ -2,11 +2,11 @@
 
 #include "core/messages.h"
 #include "core/program_exit.h"
+#include "platform/dos/host_names.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
 
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -22,43 +22,6 @@ constexpr char loader_caption[] = "Z O R V A N \xB2";
     text += detail;
     in.platform.MessageBox(0, text, loader_caption, mb::icon_error);
     throw ProgramExit{code, EndKind::loader};
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool iequal(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y))
-            return false;
-    }
-    return true;
-}
-
-std::string find_in_directory(const std::string& dir, const std::string& name)
-{
-    if (exists((dir.empty() ? "" : dir + "/") + name))
-        return name;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return name;
-    std::string found = name;
-    while (dirent* e = ::readdir(d)) {
-        if (iequal(e->d_name, name)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
 }
 
 std::vector<std::uint8_t> read_range(const std::string& path, std::uint64_t begin, std::uint64_t end)
@@ -89,35 +52,7 @@ void reset_state(Interpreter& in)
 
 std::string resolve_host_path(const std::string& path)
 {
-    if (path.empty() || exists(path))
-        return path;
-    std::string p = path;
-    for (char& c : p)
-        if (c == '\\')
-            c = '/';
-    std::string out;
-    std::size_t i = 0;
-    if (!p.empty() && p[0] == '/') {
-        out = "/";
-        i = 1;
-    }
-    while (i <= p.size()) {
-        std::size_t slash = p.find('/', i);
-        if (slash == std::string::npos)
-            slash = p.size();
-        std::string part = p.substr(i, slash - i);
-        if (!part.empty()) {
-            std::string dir = out.empty() ? "" : (out == "/" ? "/" : out);
-            if (!dir.empty() && dir != "/" && dir.back() == '/')
-                dir.pop_back();
-            std::string resolved = (part == "." || part == "..") ? part : find_in_directory(dir, part);
-            if (!out.empty() && out.back() != '/')
-                out += '/';
-            out += resolved;
-        }
-        i = slash + 1;
-    }
-    return out.empty() ? path : out;
+    return dos::find_host_path(path);
 }
 
 std::optional<BoundProgram> find_bound_program(const std::string& executable_path)
@@ -228,7 +163,7 @@ void LoadProgram(Interpreter& in)
         }
     }
 
-    std::string host_path = resolve_host_path(file_name);
+    std::string host_path = dos::program_host_path(in.platform.dos(), file_name);
     std::ifstream probe(host_path, std::ios::binary | std::ios::ate);
     struct stat st;
     if (!probe || ::stat(host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))

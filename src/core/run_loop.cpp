@@ -70,6 +70,8 @@ void Run(Interpreter& in)
     while (!in.stop && in.line_index < line_count) {
         if (in.statement_limit != 0 && in.statements_run >= in.statement_limit)
             statement_limit_reached(in);
+        if (in.interrupt_flag && *in.interrupt_flag)
+            EndImmediately(in);
         ++in.statements_run;
         ++in.line_index;
         in.current_line = in.program.line(in.line_index);

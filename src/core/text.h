@@ -10,11 +10,65 @@
 
 namespace zorv {
 
+namespace detail {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// The branches for longer texts are not taken for short sources; GCC cannot always see it.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+// Moves n bytes (the ranges may overlap). Texts are short: up to 32 bytes are moved with
+// a few loads and stores, all loads first; longer ones go to the library.
+[[gnu::noinline]] inline void move_long_bytes(char* dst, const char* src, std::size_t n)
+{
+    std::memmove(dst, src, n);
+}
+inline void move_bytes(char* dst, const char* src, std::size_t n)
+{
+    if (n >= 8 && n <= 32) {
+        std::uint64_t a, b, c, d;
+        std::size_t half = n > 16 ? n - 16 : 0;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + (n > 16 ? 8 : n - 8), 8);
+        std::memcpy(&c, src + half, 8);
+        std::memcpy(&d, src + n - 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + (n > 16 ? 8 : n - 8), &b, 8);
+        std::memcpy(dst + half, &c, 8);
+        std::memcpy(dst + n - 8, &d, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(dst, &a, 4);
+        std::memcpy(dst + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        char a = src[0], b = src[n / 2], c = src[n - 1];
+        dst[0] = a;
+        dst[n / 2] = b;
+        dst[n - 1] = c;
+    } else if (n > 32) {
+        move_long_bytes(dst, src, n);
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+} // namespace detail
+
 class Text {
 public:
     static constexpr std::size_t capacity = 255;
 
     Text() = default;
+    // Copies take only the bytes in use, not the whole buffer.
+    Text(const Text& other) : m_size(other.m_size) { detail::move_bytes(m_bytes, other.m_bytes, m_size); }
+    Text& operator=(const Text& other)
+    {
+        m_size = other.m_size;
+        detail::move_bytes(m_bytes, other.m_bytes, m_size);
+        return *this;
+    }
     Text(std::string_view bytes) { assign(bytes); }
     Text(const char* bytes) { assign(std::string_view(bytes)); }
 
@@ -35,14 +89,12 @@ public:
     void assign(std::string_view bytes)
     {
         m_size = static_cast<std::uint8_t>(std::min(bytes.size(), capacity));
-        if (m_size != 0)
-            std::memmove(m_bytes, bytes.data(), m_size);
+        detail::move_bytes(m_bytes, bytes.data(), m_size);
     }
     void append(std::string_view bytes)
     {
         std::size_t n = std::min(bytes.size(), capacity - m_size);
-        if (n != 0)
-            std::memmove(m_bytes + m_size, bytes.data(), n);
+        detail::move_bytes(m_bytes + m_size, bytes.data(), n);
         m_size = static_cast<std::uint8_t>(m_size + n);
     }
     void push_back(char c)
@@ -64,7 +116,7 @@ public:
             m_size = 0;
             return;
         }
-        std::memmove(m_bytes, m_bytes + n, m_size - n);
+        detail::move_bytes(m_bytes, m_bytes + n, m_size - n);
         m_size = static_cast<std::uint8_t>(m_size - n);
     }
     Text substr(std::size_t pos, std::size_t count = capacity) const

@@ -1,9 +1,35 @@
 #include "functions/declared_functions.h"
 
+#include "core/control_slots.h"
 #include "core/errors.h"
 #include "core/statement_table.h"
+#include "values/scanner.h"
 
 namespace zorv {
+
+namespace {
+
+// The declaration text begins at byte 6 of the declaration line (bytes 2..5 are not read).
+constexpr std::size_t declaration_text_offset = 5;
+
+struct NestingCount {
+    explicit NestingCount(Interpreter& in) : m_in(in) { ++in.control.declared_depth; }
+    ~NestingCount() { --m_in.control.declared_depth; }
+    NestingCount(const NestingCount&) = delete;
+    NestingCount& operator=(const NestingCount&) = delete;
+    Interpreter& m_in;
+};
+
+// A DLL body ("*" library, function, parameters, result). Host libraries cannot be called
+// in this build, so the library is never loaded: message 247 with its name.
+void call_library_function(Interpreter& in)
+{
+    in.args.drop_front(1);
+    ScanArgument(in, ',', kind_text);
+    ReportError(in, 247, in.reg.text.view());
+}
+
+} // namespace
 
 void CallDeclaredFunction(Interpreter& in)
 {
@@ -14,7 +40,43 @@ void CallDeclaredFunction(Interpreter& in)
         ReportError(in, 101, "");
         return;
     }
-    ReportNotAvailable(in, "Funktion", "(deklariert)");
+    if (in.control.declared_depth >= max_declared_nesting) {
+        ReportError(in, 114, "");
+        return;
+    }
+    NestingCount nesting(in);
+
+    const Text call_text = in.args;
+    in.args = in.program.line(line).substr(declaration_text_offset);
+    ScanArgument(in, ')', kind_any);
+    const int count = in.reg.integer;
+    if (count > 8 || count < 0) {
+        ReportError(in, 211, "");
+        in.args = call_text;
+        return;
+    }
+    const Text body = in.args;
+
+    in.args = call_text;
+    ArgumentValues values;
+    {
+        SlotGuard guard(in);
+        for (int i = 1; i <= count; ++i) {
+            ScanArgument(in, i < count ? ',' : ')', kind_any);
+            values.add(in.reg);
+            guard.restore();
+        }
+    }
+    for (int i = 0; i < values.count; ++i)
+        write_slot(in, i + 1, values.items[static_cast<std::size_t>(i)]);
+
+    const Text rest = in.args;
+    in.args = body;
+    if (!in.args.empty() && in.args.front() == '*')
+        call_library_function(in);
+    else
+        ScanArgument(in, ' ', kind_any);
+    in.args = rest;
 }
 
 } // namespace zorv

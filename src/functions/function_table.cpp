@@ -107,12 +107,12 @@ constexpr FunctionInfo function_rows[] = {
     {168, "@SQUARE"},
     {169, "@ROOT"},
     {170, "@ARCTANGENT"},
-    {171, "@PI"},
+    {171, "@PI", false},
     {172, "@TRUNCATE"},
     {173, "@RANDOMINT"},
     {174, "@RGBCOLOR"},
-    {175, "@KEYCHAR$"},
-    {176, "@WAITKEY$"},
+    {175, "@KEYCHAR$", false},
+    {176, "@WAITKEY$", false},
     {177, "@KEYIN"},
     {178, "@MOUSEINRECT"},
     {179, "@MOUSEINCELLS"},
@@ -131,7 +131,7 @@ constexpr FunctionInfo function_rows[] = {
     {193, "@DISKFREE"},
     {194, "@CURDIR$"},
     {195, "@FINDFIRST$"},
-    {196, "@FINDNEXT$"},
+    {196, "@FINDNEXT$", false},
     {197, "@FILESIZE"},
     {198, "@ATEOF"},
     {199, "@INIREAD$"},
@@ -139,7 +139,7 @@ constexpr FunctionInfo function_rows[] = {
     {201, "@CLOCK$"},
     {202, "@TODAY$"},
     {203, "@PIXEL"},
-    {204, "@CLIPTEXT$"},
+    {204, "@CLIPTEXT$", false},
     {205, "@DECLOG"},
     {206, "@TANGENT"},
     {207, "@COTANGENT"},
@@ -157,15 +157,15 @@ constexpr FunctionInfo function_rows[] = {
     {221, "@DBPUT"},
     {222, "@DBPUTN"},
     {223, "@DBWRITE"},
-    {224, "@DBDELETE"},
-    {225, "@DBRECALL"},
-    {226, "@DBPACK"},
-    {227, "@DBAPPEND"},
+    {224, "@DBDELETE", false},
+    {225, "@DBRECALL", false},
+    {226, "@DBPACK", false},
+    {227, "@DBAPPEND", false},
     {228, "@DTOC$"},
     {229, "@CTOD$"},
     {230, "@SENDMESSAGE"},
     {231, "@FINDWINDOW"},
-    {232, "@ACTIVEWINDOW"},
+    {232, "@ACTIVEWINDOW", false},
     {233, "@ACTIVATE"},
     {234, "@SHOWWINDOW"},
     {235, "@SETFOCUS"},
@@ -209,6 +209,14 @@ std::string_view function_name(std::uint8_t token)
 {
     const char* name = function_names[token];
     return name ? name : std::string_view{};
+}
+
+bool function_has_arguments(std::uint8_t token)
+{
+    for (const auto& row : function_rows)
+        if (row.token == token)
+            return row.has_arguments;
+    return true;
 }
 
 } // namespace zorv

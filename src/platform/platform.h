@@ -4,7 +4,12 @@
 // Services carry the names of the 16-bit Windows calls they stand in for, so that the
 // runtime's code reads like the calls it makes.
 
+#include "platform/dos/dos_file_system.h"
 #include "platform/host/automation.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/kernel/oem_codepage.h"
+#include "platform/kernel/profile.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,11 +45,22 @@ inline constexpr int yes = 6;
 inline constexpr int no = 7;
 } // namespace button
 
+// What GetVersion reports: Windows 3.95 on DOS 7.0 (long names in use) unless the run asks
+// for Windows 3.10 on DOS 6.22.
+struct WindowsVersion {
+    std::uint8_t major = 3;
+    std::uint8_t minor = 95;
+    std::uint8_t dos_major = 7;
+    std::uint8_t dos_minor = 0;
+};
+
 struct PlatformOptions {
     bool headless = true;
     int screen_width = 1024;
     int screen_height = 768;
     bool stdin_input = false; // typed input also comes from standard input (--stdio)
+    std::string windows_dir;  // empty: the per-user default (ProfileService)
+    int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
 };
 
 class WindowManager;
@@ -61,6 +77,15 @@ public:
 
     const PlatformOptions& options() const { return m_options; }
     Automation& automation() { return m_automation; }
+
+    // KERNEL: global memory blocks in the far-pointer space (selector table).
+    GlobalMemory& memory() { return m_memory; }
+    // KERNEL: WIN.INI and private INI files.
+    ProfileService& profile() { return m_profile; }
+    // KERNEL: AnsiToOem / OemToAnsi.
+    const OemCodePage& oem() const { return m_oem; }
+    // DOS: the local date and time.
+    Clock& clock() { return m_clock; }
 
     // USER: a modal message box. Texts are Windows-1252. Returns the id of the button chosen.
     // Headless: the next scripted answer when it names one of the box's buttons, otherwise
@@ -84,6 +109,16 @@ public:
     bool WaitMessage(std::uint16_t main_window);
     // Moves the host's waiting input into the queue and shows the screen's changes.
     void poll_host();
+    // The DOS file system: drives, directories, files, long names.
+    dos::DosFileSystem& dos() { return m_dos; }
+    // KERNEL: Windows major version in the low byte, minor in the next; DOS major and minor
+    // in the high word's high and low byte.
+    std::uint32_t GetVersion() const
+    {
+        return static_cast<std::uint32_t>(m_version.major | (m_version.minor << 8)
+            | (m_version.dos_minor << 16) | (m_version.dos_major << 24));
+    }
+    void set_windows_version(WindowsVersion v) { m_version = v; }
 
 private:
     PlatformOptions m_options;
@@ -93,6 +128,13 @@ private:
     std::unique_ptr<ScriptedInput> m_scripted;
     bool m_stdin_open = true;
     bool m_stdin_after_cr = false;
+    int m_cursor_count = 0;
+    GlobalMemory m_memory;
+    ProfileService m_profile{m_options.windows_dir};
+    OemCodePage m_oem{m_options.oem_code_page};
+    Clock m_clock;
+    dos::DosFileSystem m_dos;
+    WindowsVersion m_version;
 };
 
 } // namespace zorv

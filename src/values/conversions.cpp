@@ -1,8 +1,11 @@
 #include "values/conversions.h"
 
+#include "functions/function_table.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zorv {
 
@@ -27,6 +30,42 @@ std::string_view trim_blanks_view(std::string_view text)
 }
 
 Text TrimBlanks(std::string_view text) { return Text(trim_blanks_view(text)); }
+
+bool is_declared_marker(std::uint8_t token)
+{
+    if (token == '$' || token == '%' || token == '&' || token == '!')
+        return false;
+    return function_name(token).empty();
+}
+
+std::string_view trim_argument_view(std::string_view text)
+{
+    // Walk the text as the scanner would see it: quoted stretches are plain bytes, and after
+    // "@" the token (and for a declared call its two index bytes) belong to the call.
+    std::size_t keep = 0; // bytes up to here are part of a call and stay
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            std::size_t close = text.find('"', i + 1);
+            if (close == std::string_view::npos)
+                break;
+            i = close;
+        } else if (c == '@' && i + 1 < text.size()) {
+            std::size_t end = i + 2;
+            if (is_declared_marker(static_cast<std::uint8_t>(text[i + 1])))
+                end = std::min(text.size(), i + 4);
+            keep = end;
+            i = end - 1;
+        }
+    }
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<std::uint8_t>(text[b]) < 33)
+        ++b;
+    while (e > b && e > keep && static_cast<std::uint8_t>(text[e - 1]) < 33)
+        --e;
+    return text.substr(b, e - b);
+}
 
 std::size_t FindSeparator(char separator, std::string_view text)
 {
@@ -133,9 +172,21 @@ std::string exponent_form(double x, int width)
 
 Text LongToText(std::int32_t v, int width)
 {
+    // Digits written from the right; no formatted output on this hot path.
     char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%d", v);
-    return right_aligned(std::string_view(buf, static_cast<std::size_t>(n)), width);
+    char* end = buf + sizeof buf;
+    char* p = end;
+    std::uint32_t u = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *--p = '-';
+    std::string_view digits(p, static_cast<std::size_t>(end - p));
+    if (width <= 0)
+        return Text(digits);
+    return right_aligned(digits, width);
 }
 
 Text FloatToText(double x, int decimals, int width)
@@ -212,8 +263,17 @@ std::optional<double> parse_float(std::string_view text)
     }
     if (i != text.size())
         return std::nullopt;
-    std::string copy(text.substr(start));
-    return std::strtod(copy.c_str(), nullptr);
+    std::string_view number = text.substr(start);
+    if (number.size() <= 10 && number.find_first_of(".Ee") == std::string_view::npos) {
+        // A plain integer of at most nine digits is exact without strtod.
+        if (auto l = parse_long(number); l && number.size() <= 9 && (*l != 0 || number[0] != '-'))
+            return static_cast<double>(*l);
+    }
+    char copy[Text::capacity + 1];
+    std::size_t n = std::min(number.size(), Text::capacity);
+    std::memcpy(copy, number.data(), n);
+    copy[n] = 0;
+    return std::strtod(copy, nullptr);
 }
 
 } // namespace zorv

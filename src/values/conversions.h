@@ -20,6 +20,12 @@ Text UpperText(std::string_view text);
 // Removes every character below 33 from both ends.
 Text TrimBlanks(std::string_view text);
 std::string_view trim_blanks_view(std::string_view text);
+// TrimBlanks for argument text: a declared-function call without arguments ends in the two
+// bytes of its line index, which may be below 33; those are never cut off.
+std::string_view trim_argument_view(std::string_view text);
+// True when a byte after "@" starts a declared-function call (no built-in, no parameter
+// function), so two line-index bytes follow it.
+bool is_declared_marker(std::uint8_t token);
 // 1-based position of the separator outside quotes and at parenthesis depth 0; 0 when none.
 std::size_t FindSeparator(char separator, std::string_view text);
 // Every occurrence replaced, left to right, without rescanning; cut at 255. An empty pattern

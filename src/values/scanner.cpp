@@ -9,53 +9,55 @@ namespace zorv {
 
 namespace {
 
-// Splits the next argument off the argument text (step 4 of the scan).
-Text split_argument(Interpreter& in, char separator)
+// Where the next argument ends (step 4 of the scan): the argument is the first `length`
+// bytes of the argument text, and `consumed` bytes (with its separator) leave it.
+struct Split {
+    std::size_t length;
+    std::size_t consumed;
+};
+
+Split split_argument(Interpreter& in, char separator)
 {
-    Text& args = in.args;
+    const std::string_view args = in.args.view();
     Registers& r = in.reg;
-    Text t;
+    Split s{args.size(), args.size()};
     if (separator == sep_list) {
-        std::size_t pc = FindSeparator(',', args.view());
-        std::size_t ps = FindSeparator(';', args.view());
+        std::size_t pc = FindSeparator(',', args);
+        std::size_t ps = FindSeparator(';', args);
         if (pc == 0 && ps == 0) {
-            t = args;
+            s.consumed = 0; // the argument text stays as it is
             r.last_separator = ' ';
             r.end_of_list = true;
         } else {
             std::size_t n = (pc == 0) ? ps : (ps == 0 ? pc : std::min(pc, ps));
-            t = args.substr(0, n - 1);
+            s = {n - 1, n};
             r.last_separator = args[n - 1] == ',' ? ',' : ';';
-            args.drop_front(n);
+            if (n == args.size())
+                r.end_of_list = true;
         }
         if (args.empty())
             r.end_of_list = true;
     } else if (separator == sep_rest) {
-        t = args;
-        args.clear();
         r.last_separator = ' ';
     } else {
-        std::size_t n = FindSeparator(separator, args.view());
-        if (n > 0) {
-            t = args.substr(0, n - 1);
-            args.drop_front(n);
-        } else {
-            t = args;
-            args.clear();
-        }
+        // With "-" as separator, a "-" at the very start is the sign of the argument.
+        std::size_t skip = (separator == '-' && !args.empty() && args.front() == '-') ? 1 : 0;
+        std::size_t n = FindSeparator(separator, args.substr(skip));
+        if (n > 0)
+            s = {n + skip - 1, n + skip};
         r.last_separator = separator;
     }
-    return t;
+    return s;
 }
 
 void evaluate_text_literal(Interpreter& in, const Text& t, int expected_kind)
 {
     Registers& r = in.reg;
     r.kind = ValueKind::text;
-    // A lone double quote is the empty text.
+    // A lone double quote is the empty text. (t may be the text register itself.)
     std::string_view body = t.size() >= 2 ? t.view().substr(1, t.size() - 2) : std::string_view{};
     if (expected_kind == kind_raw_text || body.find('\\') == std::string_view::npos) {
-        r.text = Text(body);
+        r.text.assign(body);
         return;
     }
     Text s = ReplaceAll(body, "\\n", "\r");
@@ -193,9 +195,13 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
 {
     Registers& r = in.reg;
     Text& args = in.args;
-    if (args.empty() && separator != sep_list)
-        ReportError(in, 212, "");
     r.kind = ValueKind::none;
+    if (args.empty() && separator != sep_list) {
+        ReportError(in, 212, "");
+        // Error mode -1: there is no argument to evaluate; the registers stay as they were
+        // (evaluating the empty text would add a warning that hides this error).
+        return;
+    }
 
     if (!args.empty() && args.front() == '@') {
         if (args.size() < 2) {
@@ -227,12 +233,15 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
         return;
     }
 
-    Text t = split_argument(in, separator);
-    r.text = t;
+    const Split split = split_argument(in, separator);
+    const std::string_view t = in.args.view().substr(0, split.length);
     if (!t.empty() && t.front() == '"' && t.back() == '"') {
-        evaluate_text_literal(in, t, expected_kind);
+        r.text.assign(t);
+        in.args.drop_front(split.consumed);
+        evaluate_text_literal(in, r.text, expected_kind);
     } else {
-        r.text = UpperText(t.view());
+        r.text = UpperText(t);
+        in.args.drop_front(split.consumed);
         evaluate_name(in);
     }
     check_kind(in, expected_kind);

@@ -29,6 +29,11 @@ public:
     {
         return other.size() == m_size && std::memcmp(m_bytes, other.data(), m_size) == 0;
     }
+    // Names are kept zero-padded, so two names compare as four 64-bit words.
+    bool operator==(const VariableName& other) const
+    {
+        return m_size == other.m_size && std::memcmp(m_bytes, other.m_bytes, sizeof m_bytes) == 0;
+    }
 
 private:
     std::uint8_t m_size = 0;
@@ -53,8 +58,11 @@ public:
     // The highest-numbered variable of this name (upper case, with its type character).
     T* find(std::string_view upper_name)
     {
+        if (upper_name.size() > max_variable_name)
+            return nullptr;
+        const VariableName key(upper_name);
         for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
-            if (it->name == upper_name)
+            if (it->name == key)
                 return &it->value;
         return nullptr;
     }

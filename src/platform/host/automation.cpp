@@ -23,6 +23,8 @@ bool Automation::open_log(const std::string& path)
 
 void Automation::log(std::string_view json_object)
 {
+    if (m_capture)
+        m_captured.emplace_back(json_object);
     if (!m_log)
         return;
     std::fwrite(json_object.data(), 1, json_object.size(), m_log);

@@ -26,12 +26,17 @@ public:
     bool open_log(const std::string& path);
     // Writes one JSON object (given without its line end) as one line of the log.
     void log(std::string_view json_object);
-    bool logging() const { return m_log != nullptr; }
+    bool logging() const { return m_log != nullptr || m_capture; }
+    // Keeps every log line in memory as well (for tests that run programs in-process).
+    void capture_log() { m_capture = true; }
+    const std::vector<std::string>& captured_log() const { return m_captured; }
 
 private:
     std::vector<std::string> m_answers;
     std::size_t m_next_answer = 0;
     std::FILE* m_log = nullptr;
+    bool m_capture = false;
+    std::vector<std::string> m_captured;
 };
 
 } // namespace zorv

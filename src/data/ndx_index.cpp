@@ -1,0 +1,861 @@
+#include "data/ndx_index.h"
+
+#include "values/conversions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zorv {
+
+namespace {
+
+std::uint32_t get32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
+        | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+void put32(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+void put16(std::uint8_t* p, std::uint16_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+double key_double(const std::uint8_t* p)
+{
+    double d;
+    std::memcpy(&d, p, 8);
+    return d;
+}
+
+// The terms of a key expression: split at "+", blanks after each "+" removed.
+std::vector<std::string_view> split_terms(std::string_view expression)
+{
+    std::vector<std::string_view> terms;
+    while (true) {
+        std::size_t plus = expression.find('+');
+        terms.push_back(expression.substr(0, plus));
+        if (plus == std::string_view::npos)
+            break;
+        expression.remove_prefix(plus + 1);
+        while (!expression.empty() && expression.front() == ' ')
+            expression.remove_prefix(1);
+    }
+    return terms;
+}
+
+std::string_view trim_trailing(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+std::string KeyValue(std::string_view expression, Table& table)
+{
+    return KeyValue(expression, table, table.record());
+}
+
+std::string KeyValue(std::string_view expression, Table& table, const std::vector<std::uint8_t>& record)
+{
+    std::string key;
+    for (std::string_view term : split_terms(expression)) {
+        Text name = UpperText(trim_trailing(term));
+        bool matched = false;
+        for (int i = 1; i <= table.field_count(); ++i) {
+            const FieldInfo& f = table.field(i);
+            if (UpperText(f.name) == name && f.offset + f.length <= record.size()) {
+                key.append(reinterpret_cast<const char*>(record.data()) + f.offset, f.length);
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        std::string_view t = term;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        if (t.empty())
+            continue;
+        if (t.front() == '"') {
+            t = trim_trailing(t);
+            t.remove_prefix(1);
+            if (!t.empty() && t.back() == '"')
+                t.remove_suffix(1);
+            key.append(t);
+            continue;
+        }
+        table.error().set(db_code::key_expression,
+            std::string(expression) + " (" + std::string(term) + ")");
+    }
+    return key;
+}
+
+KeyInfoResult KeyInfo(std::string_view expression, Table& table)
+{
+    KeyInfoResult info;
+    auto terms = split_terms(expression);
+    for (std::string_view term : terms) {
+        auto number = table.find_field(trim_trailing(term));
+        if (!number)
+            return KeyInfoResult{};
+        const FieldInfo& f = table.field(*number);
+        info.length += f.length;
+        info.type = f.type;
+    }
+    if (terms.size() > 1)
+        info.type = 'C';
+    return info;
+}
+
+std::optional<double> julian_day(std::string_view s)
+{
+    if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int y = std::stoi(std::string(s.substr(0, 4)));
+    int m = std::stoi(std::string(s.substr(4, 2)));
+    int d = std::stoi(std::string(s.substr(6, 2)));
+    int a = (14 - m) / 12;
+    int yy = y + 4800 - a;
+    int mm = m + 12 * a - 3;
+    long jdn = d + (153L * mm + 2) / 5 + 365L * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return static_cast<double>(jdn);
+}
+
+std::vector<std::uint8_t> NdxIndex::convert(std::string_view text, bool exact, bool report)
+{
+    if (!m_numeric) {
+        std::vector<std::uint8_t> k(text.begin(), text.end());
+        std::size_t length = exact ? static_cast<std::size_t>(m_key_length)
+                                   : std::min(k.size(), static_cast<std::size_t>(m_key_length));
+        k.resize(length, ' ');
+        return k;
+    }
+    double value = 0;
+    if (m_date && m_date_keys == DateKeys::julian) {
+        if (auto jdn = julian_day(trim_blanks_view(text)))
+            value = *jdn;
+        else if (!trim_blanks_view(text).empty() && report)
+            m_context->error.set(db_code::key_value, text);
+    } else {
+        // Leading blanks are skipped and trailing blanks end the number; any other character
+        // that cannot be part of a number is skipped and reported.
+        std::string clean;
+        bool bad = false;
+        std::size_t i = 0;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::size_t end = text.size();
+        while (end > i && text[end - 1] == ' ')
+            --end;
+        for (; i < end; ++i) {
+            char c = text[i];
+            bool sign = c == '+' || c == '-';
+            bool ok = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'
+                || (sign && (clean.empty() || clean.back() == 'e' || clean.back() == 'E'));
+            if (ok)
+                clean.push_back(c);
+            else
+                bad = true;
+        }
+        if (auto f = parse_float(clean))
+            value = *f;
+        else if (!clean.empty())
+            bad = true;
+        if (bad && report)
+            m_context->error.set(db_code::key_value, text);
+    }
+    if (value == 0 || std::isnan(value))
+        value = 0; // -0 counts as +0
+    std::vector<std::uint8_t> k(8);
+    std::memcpy(k.data(), &value, 8);
+    return k;
+}
+
+int NdxIndex::compare(const std::uint8_t* entry_key, const std::vector<std::uint8_t>& search) const
+{
+    if (m_numeric) {
+        double a = key_double(entry_key);
+        double b = key_double(search.data());
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    int c = std::memcmp(entry_key, search.data(), search.size());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files, header and node cache
+
+NdxIndex::NdxIndex(DbContext& context)
+    : m_context(&context)
+{
+}
+
+NdxIndex::~NdxIndex() { close(); }
+
+void NdxIndex::damaged(std::string_view what)
+{
+    m_context->error.set(db_code::index_damaged, m_file_name + ": " + std::string(what));
+}
+
+bool NdxIndex::read_header()
+{
+    std::int64_t n = m_file->read_at(0, m_header.data(), ndx_block_size);
+    if (n != static_cast<std::int64_t>(ndx_block_size)) {
+        damaged("Kopf zu kurz");
+        return false;
+    }
+    m_root = get32(&m_header[0]);
+    m_next_free = get32(&m_header[4]);
+    m_key_length = get16(&m_header[12]);
+    m_keys_per_node = get16(&m_header[14]);
+    m_numeric = get16(&m_header[16]) != 0;
+    m_group = get16(&m_header[18]);
+    std::uint64_t blocks = (m_file->size() + ndx_block_size - 1) / ndx_block_size;
+    const char* problem = nullptr;
+    if (m_next_free < 2 || m_next_free > blocks)
+        problem = "freier Block";
+    else if (m_root < 1 || m_root >= m_next_free)
+        problem = "Wurzel";
+    else if (m_key_length < 1 || m_key_length > ndx_max_key_length || (m_numeric && m_key_length != 8))
+        problem = "Schl\xFCssell\xE4nge";
+    else if (m_group < m_key_length + 8 || m_group > 252)
+        problem = "Eintragsl\xE4nge";
+    else if (m_keys_per_node < 2 || m_keys_per_node > 504 / m_group)
+        problem = "Schl\xFCssel je Knoten";
+    if (problem) {
+        damaged(problem);
+        return false;
+    }
+    const char* expr = reinterpret_cast<const char*>(&m_header[24]);
+    std::size_t length = strnlen(expr, ndx_block_size - 24);
+    std::string_view e = trim_blanks_view(std::string_view(expr, length));
+    if (e.size() > static_cast<std::size_t>(ndx_max_expression)) {
+        m_context->error.set(db_code::key_expression, m_file_name);
+        return false;
+    }
+    m_expression.assign(e);
+    return true;
+}
+
+void NdxIndex::write_header()
+{
+    put32(&m_header[0], m_root);
+    put32(&m_header[4], m_next_free);
+    if (!m_file->write_at(0, m_header.data(), ndx_block_size))
+        m_context->error.set(db_code::record_range, "Ndx_Put");
+}
+
+int NdxIndex::count(const Node& n) const { return get16(n.bytes.data()); }
+void NdxIndex::set_count(Node& n, int c)
+{
+    put16(n.bytes.data(), static_cast<std::uint16_t>(c));
+    n.bytes[2] = n.bytes[3] = 0;
+}
+std::uint32_t NdxIndex::child(const Node& n, int i) const
+{
+    return get32(n.bytes.data() + 4 + static_cast<std::size_t>(i) * m_group);
+}
+std::uint32_t NdxIndex::record_of(const Node& n, int i) const
+{
+    return get32(n.bytes.data() + 4 + static_cast<std::size_t>(i) * m_group + 4);
+}
+
+bool NdxIndex::check_node(const Node& n)
+{
+    int c = count(n);
+    if (get16(n.bytes.data() + 2) != 0 || c > m_keys_per_node)
+        return false;
+    if (is_leaf(n))
+        return true;
+    for (int i = 0; i <= c; ++i) {
+        std::uint32_t b = child(n, i);
+        if (b == 0 || b >= m_next_free)
+            return false;
+    }
+    return true;
+}
+
+bool NdxIndex::write_node(const Node& n)
+{
+    if (!m_file->write_at(static_cast<std::uint64_t>(n.block) * ndx_block_size, n.bytes.data(), ndx_block_size)) {
+        m_context->error.set(db_code::record_range, "Ndx_Get/Put");
+        return false;
+    }
+    return true;
+}
+
+NdxIndex::Node* NdxIndex::node(std::uint32_t block)
+{
+    if (auto it = m_node_map.find(block); it != m_node_map.end()) {
+        m_nodes.splice(m_nodes.begin(), m_nodes, it->second);
+        return m_nodes.front().get();
+    }
+    if (block == 0 || block >= m_next_free) {
+        damaged("Knotennummer");
+        return nullptr;
+    }
+    Node* n = new_node(block);
+    std::int64_t got = m_file->read_at(static_cast<std::uint64_t>(block) * ndx_block_size, n->bytes.data(), ndx_block_size);
+    if (got != static_cast<std::int64_t>(ndx_block_size)) {
+        m_context->error.set(db_code::record_range, "Ndx_Get");
+        m_node_map.erase(block);
+        m_nodes.pop_front();
+        return nullptr;
+    }
+    if (!check_node(*n)) {
+        damaged("Knoten " + std::to_string(block));
+        m_node_map.erase(block);
+        m_nodes.pop_front();
+        return nullptr;
+    }
+    return n;
+}
+
+NdxIndex::Node* NdxIndex::new_node(std::uint32_t block)
+{
+    if (m_nodes.size() >= node_cache_slots) {
+        Node& victim = *m_nodes.back();
+        if (victim.changed)
+            write_node(victim);
+        m_node_map.erase(victim.block);
+        m_nodes.pop_back();
+    }
+    m_nodes.push_front(std::make_unique<Node>());
+    Node* n = m_nodes.front().get();
+    n->block = block;
+    m_node_map[block] = m_nodes.begin();
+    return n;
+}
+
+bool NdxIndex::open(std::string_view name, Table& table)
+{
+    close();
+    m_file_name = std::string(name).substr(0, max_file_name - 4) + ".NDX";
+    int code = 0;
+    m_file = m_context->files->open(m_file_name, OpenMode::read_write, code);
+    if (!m_file)
+        m_file = m_context->files->open(m_file_name, OpenMode::read, code);
+    if (!m_file) {
+        m_context->error.set(code == file_error::not_found ? db_code::file_missing : code, m_file_name);
+        return false;
+    }
+    if (!read_header()) {
+        m_file.reset();
+        return false;
+    }
+    m_path.clear();
+    m_end = m_beginning = false;
+    m_context->exact = true;
+    KeyInfoResult info = KeyInfo(m_expression, table);
+    m_date = m_numeric && info.type == 'D';
+    if (m_date)
+        detect_date_keys(table);
+    return m_file != nullptr;
+}
+
+// dBase keeps date keys as Julian day numbers, indexes we create as yyyymmdd numbers; the two
+// ranges cannot overlap, so the first keys tell which one an existing index uses.
+void NdxIndex::detect_date_keys(Table&)
+{
+    m_date_keys = DateKeys::yyyymmdd;
+    std::int32_t r = move(move::first);
+    for (int i = 0; i < 64 && r != 0 && !m_end; ++i) {
+        double v = key_double(m_current_key.data());
+        if (v != 0) {
+            if (v > 0 && v < 10000000.0)
+                m_date_keys = DateKeys::julian;
+            break;
+        }
+        r = move(move::next);
+    }
+    m_path.clear();
+    m_current_record = 0;
+    m_end = false;
+}
+
+bool NdxIndex::create(std::string_view name, std::string_view expression, Table& table, DateKeys date_keys)
+{
+    close();
+    m_file_name = std::string(name).substr(0, max_file_name - 4) + ".NDX";
+    KeyInfoResult info = KeyInfo(expression, table);
+    if (info.length == 0 || info.length > ndx_max_key_length || expression.size() > static_cast<std::size_t>(ndx_max_expression)) {
+        m_context->error.set(db_code::key_expression, expression);
+        return false;
+    }
+    int code = 0;
+    m_file = m_context->files->open(m_file_name, OpenMode::create, code);
+    if (!m_file) {
+        m_context->error.set(code, m_file_name);
+        return false;
+    }
+    m_numeric = info.type == 'N' || info.type == 'D';
+    m_date = info.type == 'D';
+    m_date_keys = date_keys;
+    m_key_length = m_numeric ? 8 : info.length;
+    m_group = (m_key_length + 8 + 3) / 4 * 4;
+    m_keys_per_node = 504 / m_group;
+    m_root = 1;
+    m_next_free = 2;
+    m_expression.assign(trim_blanks_view(expression));
+    m_header.fill(0);
+    put16(&m_header[12], static_cast<std::uint16_t>(m_key_length));
+    put16(&m_header[14], static_cast<std::uint16_t>(m_keys_per_node));
+    put16(&m_header[16], m_numeric ? 1 : 0);
+    put16(&m_header[18], static_cast<std::uint16_t>(m_group));
+    std::memcpy(&m_header[24], m_expression.data(), m_expression.size());
+    write_header();
+    std::array<std::uint8_t, ndx_block_size> empty{};
+    if (!m_file->write_at(ndx_block_size, empty.data(), empty.size())) {
+        m_context->error.set(db_code::record_range, "Ndx_Put/New");
+        m_file.reset();
+        return false;
+    }
+    m_path.clear();
+    m_end = m_beginning = false;
+    return true;
+}
+
+void NdxIndex::close()
+{
+    if (!m_file)
+        return;
+    // Blocks in block order, so that a file grown by splits never gets a hole.
+    std::vector<Node*> changed;
+    for (auto& n : m_nodes)
+        if (n->changed)
+            changed.push_back(n.get());
+    std::sort(changed.begin(), changed.end(), [](Node* a, Node* b) { return a->block < b->block; });
+    for (Node* n : changed)
+        write_node(*n);
+    m_nodes.clear();
+    m_node_map.clear();
+    m_file.reset();
+    m_path.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positioning
+
+bool NdxIndex::descend(const std::vector<std::uint8_t>& search, Bound bound)
+{
+    m_path.clear();
+    std::uint32_t block = m_root;
+    while (true) {
+        if (m_path.size() >= static_cast<std::size_t>(ndx_max_depth)) {
+            damaged("Baumtiefe");
+            m_path.clear();
+            return false;
+        }
+        Node* n = node(block);
+        if (!n) {
+            m_path.clear();
+            return false;
+        }
+        int c = count(*n);
+        int i = 0;
+        if (bound == Bound::lower)
+            while (i < c && compare(key(*n, i), search) < 0)
+                ++i;
+        else
+            while (i < c && compare(key(*n, i), search) <= 0)
+                ++i;
+        m_path.push_back({block, i});
+        if (is_leaf(*n))
+            return true;
+        block = child(*n, i);
+    }
+}
+
+bool NdxIndex::descend_edge(std::uint32_t block, bool leftmost)
+{
+    while (true) {
+        if (m_path.size() >= static_cast<std::size_t>(ndx_max_depth)) {
+            damaged("Baumtiefe");
+            m_path.clear();
+            return false;
+        }
+        Node* n = node(block);
+        if (!n) {
+            m_path.clear();
+            return false;
+        }
+        int c = count(*n);
+        if (is_leaf(*n)) {
+            m_path.push_back({block, leftmost ? 0 : std::max(c - 1, 0)});
+            return true;
+        }
+        int i = leftmost ? 0 : c;
+        m_path.push_back({block, i});
+        block = child(*n, i);
+    }
+}
+
+void NdxIndex::take_current()
+{
+    Node* n = node(m_path.back().block);
+    int i = m_path.back().index;
+    if (!n || i >= count(*n)) {
+        m_current_record = 0;
+        return;
+    }
+    m_current_key.assign(key(*n, i), key(*n, i) + m_key_length);
+    m_current_record = static_cast<std::int32_t>(record_of(*n, i));
+}
+
+std::int32_t NdxIndex::find(std::string_view key_text)
+{
+    m_end = false;
+    m_current_record = 0;
+    if (!m_file)
+        return 0;
+    auto search = convert(key_text, m_context->exact);
+    if (!descend(search, Bound::lower))
+        return 0;
+    Node* leaf = node(m_path.back().block);
+    int i = m_path.back().index;
+    if (!leaf || i >= count(*leaf))
+        return 0;
+    take_current();
+    if (compare(key(*leaf, i), search) != 0)
+        return 0;
+    return m_current_record;
+}
+
+std::int32_t NdxIndex::step(bool forward)
+{
+    std::vector<Level> saved = m_path;
+    // Empty leaves can only come from damaged files; they are stepped over.
+    for (std::size_t guard = 0; guard <= m_next_free; ++guard) {
+        Level& leaf = m_path.back();
+        Node* n = node(leaf.block);
+        if (!n) {
+            m_path = saved;
+            return 0;
+        }
+        int c = count(*n);
+        if (forward && leaf.index + 1 < c) {
+            ++leaf.index;
+            take_current();
+            return m_current_record;
+        }
+        if (!forward && leaf.index > 0 && c > 0) {
+            leaf.index = std::min(leaf.index, c) - 1;
+            take_current();
+            return m_current_record;
+        }
+        // Climb while the entry at that level is the last (first) of its node.
+        std::size_t level = m_path.size() - 1;
+        while (level > 0) {
+            Level& up = m_path[level - 1];
+            Node* p = node(up.block);
+            if (!p) {
+                m_path = saved;
+                return 0;
+            }
+            if (forward ? up.index < count(*p) : up.index > 0)
+                break;
+            --level;
+        }
+        if (level == 0) {
+            m_path = saved;
+            (forward ? m_end : m_beginning) = true;
+            take_current();
+            return m_current_record;
+        }
+        Level& up = m_path[level - 1];
+        up.index += forward ? 1 : -1;
+        Node* p = node(up.block);
+        if (!p) {
+            m_path = saved;
+            return 0;
+        }
+        std::uint32_t next_block = child(*p, up.index);
+        m_path.resize(level);
+        if (!descend_edge(next_block, forward)) {
+            m_path = saved;
+            return 0;
+        }
+        Node* l = node(m_path.back().block);
+        if (l && count(*l) > 0) {
+            take_current();
+            return m_current_record;
+        }
+    }
+    m_path = saved;
+    damaged("leere Knoten");
+    return 0;
+}
+
+std::int32_t NdxIndex::move(std::int32_t how)
+{
+    if (!m_file)
+        return 0;
+    if (m_path.empty() && (how == move::next || how == move::previous))
+        how = move::first;
+    m_end = m_beginning = false;
+    if (how == move::first || how == move::last) {
+        m_path.clear();
+        if (!descend_edge(m_root, how == move::first))
+            return 0;
+        Node* leaf = node(m_path.back().block);
+        if (!leaf || count(*leaf) == 0) {
+            m_end = true;
+            m_current_record = 0;
+            m_path.clear();
+            return 0;
+        }
+        take_current();
+        return m_current_record;
+    }
+    return step(how == move::next);
+}
+
+bool NdxIndex::sync(std::int32_t n, const std::string* key_text)
+{
+    if (!m_path.empty() && m_current_record == n)
+        return true;
+    if (key_text) {
+        bool saved = m_context->exact;
+        m_context->exact = true;
+        auto search = convert(*key_text, true, false);
+        m_context->exact = saved;
+        position_on(search, n);
+        if (!m_path.empty() && m_current_record == n && !m_end)
+            return true;
+    }
+    std::int32_t r = move(move::first);
+    while (r != n && !m_end && !m_path.empty())
+        r = move(move::next);
+    return r == n && !m_path.empty();
+}
+
+// Finds the entry of record n among the entries whose key equals `search`.
+void NdxIndex::position_on(const std::vector<std::uint8_t>& search, std::int32_t n)
+{
+    m_end = false;
+    if (!descend(search, Bound::lower))
+        return;
+    Node* leaf = node(m_path.back().block);
+    if (!leaf)
+        return;
+    if (m_path.back().index >= count(*leaf)) {
+        // Past the last key of this leaf: the next entry is in the next leaf.
+        if (count(*leaf) == 0) {
+            m_path.clear();
+            m_current_record = 0;
+            return;
+        }
+        m_path.back().index = count(*leaf) - 1;
+        take_current();
+        step(true);
+        if (m_end)
+            return;
+    } else {
+        take_current();
+    }
+    while (!m_end && m_current_record != n && compare(m_current_key.data(), search) == 0)
+        step(true);
+    if (m_current_record != n || compare(m_current_key.data(), search) != 0)
+        m_end = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void NdxIndex::update(std::string_view key_text, std::int32_t n, const std::string* old_key_text)
+{
+    if (!m_file)
+        return;
+    auto search = convert(key_text, true);
+    if (old_key_text && sync(n, old_key_text)) {
+        if (std::equal(search.begin(), search.end(), m_current_key.begin(), m_current_key.end()))
+            return; // the key did not change: nothing changes at all
+        remove_current();
+    }
+    insert(search, n);
+    position_on(search, n);
+}
+
+void NdxIndex::add(std::string_view key_text, std::int32_t n)
+{
+    if (m_file)
+        insert(convert(key_text, true), n);
+}
+
+void NdxIndex::propagate_max(int level, const std::uint8_t* max_key)
+{
+    // The largest key below path[level] changed: climb while the entry is the rightmost
+    // pointer, and set the key of the first entry above that is not.
+    for (int l = level - 1; l >= 0; --l) {
+        Node* p = node(m_path[static_cast<std::size_t>(l)].block);
+        if (!p)
+            return;
+        int i = m_path[static_cast<std::size_t>(l)].index;
+        if (i < count(*p)) {
+            std::memmove(entry(*p, i) + 8, max_key, static_cast<std::size_t>(m_key_length));
+            mark(p);
+            return;
+        }
+    }
+}
+
+void NdxIndex::insert(const std::vector<std::uint8_t>& search, std::int32_t n)
+{
+    if (!descend(search, Bound::upper))
+        return;
+    int level = static_cast<int>(m_path.size()) - 1;
+    Node* leaf = node(m_path.back().block);
+    if (!leaf)
+        return;
+    int c = count(*leaf);
+    int i = m_path.back().index;
+    std::uint8_t* at = entry(*leaf, i);
+    std::memmove(at + m_group, at, static_cast<std::size_t>(c - i) * m_group);
+    std::memset(at, 0, static_cast<std::size_t>(m_group));
+    put32(at + 4, static_cast<std::uint32_t>(n));
+    std::memcpy(at + 8, search.data(), static_cast<std::size_t>(m_key_length));
+    set_count(*leaf, c + 1);
+    mark(leaf);
+    if (i == c) {
+        std::vector<std::uint8_t> max(search.begin(), search.end());
+        propagate_max(level, max.data());
+    }
+    if (c + 1 > m_keys_per_node)
+        split(level);
+}
+
+void NdxIndex::split(int level)
+{
+    Level at = m_path[static_cast<std::size_t>(level)];
+    Node* old_node = node(at.block);
+    if (!old_node)
+        return;
+    bool leaf = is_leaf(*old_node);
+    int c = count(*old_node);
+    int entries = leaf ? c : c + 1;
+    int lower = entries / 2;
+    std::uint32_t new_block = m_next_free++;
+    std::vector<std::uint8_t> old_bytes(old_node->bytes.begin(), old_node->bytes.end());
+    std::vector<std::uint8_t> separator(old_bytes.begin() + 4 + (lower - 1) * m_group + 8,
+        old_bytes.begin() + 4 + (lower - 1) * m_group + 8 + m_key_length);
+
+    // The lower half goes to the new block, the upper half stays.
+    Node* low = new_node(new_block);
+    low->bytes.fill(0);
+    std::memcpy(low->bytes.data() + 4, old_bytes.data() + 4, static_cast<std::size_t>(lower) * m_group);
+    set_count(*low, leaf ? lower : lower - 1);
+    mark(low);
+    old_node = node(at.block);
+    if (!old_node)
+        return;
+    int upper = entries - lower;
+    old_node->bytes.fill(0);
+    std::memcpy(old_node->bytes.data() + 4, old_bytes.data() + 4 + lower * m_group, static_cast<std::size_t>(upper) * m_group);
+    set_count(*old_node, leaf ? upper : upper - 1);
+    mark(old_node);
+
+    if (level == 0) {
+        std::uint32_t root_block = m_next_free++;
+        Node* root = new_node(root_block);
+        root->bytes.fill(0);
+        put32(entry(*root, 0), new_block);
+        std::memcpy(entry(*root, 0) + 8, separator.data(), static_cast<std::size_t>(m_key_length));
+        put32(entry(*root, 1), at.block);
+        set_count(*root, 1);
+        mark(root);
+        m_root = root_block;
+        write_header();
+        return;
+    }
+    write_header();
+    Level up = m_path[static_cast<std::size_t>(level - 1)];
+    Node* parent = node(up.block);
+    if (!parent)
+        return;
+    int pc = count(*parent);
+    std::uint8_t* gap = entry(*parent, up.index);
+    std::memmove(gap + m_group, gap, static_cast<std::size_t>(pc + 1 - up.index) * m_group);
+    std::memset(gap, 0, static_cast<std::size_t>(m_group));
+    put32(gap, new_block);
+    std::memcpy(gap + 8, separator.data(), static_cast<std::size_t>(m_key_length));
+    set_count(*parent, pc + 1);
+    mark(parent);
+    if (pc + 1 > m_keys_per_node)
+        split(level - 1);
+}
+
+void NdxIndex::remove_current()
+{
+    int level = static_cast<int>(m_path.size()) - 1;
+    Node* leaf = node(m_path.back().block);
+    if (!leaf)
+        return;
+    int c = count(*leaf);
+    int i = m_path.back().index;
+    if (i >= c)
+        return;
+    std::uint8_t* at = entry(*leaf, i);
+    std::memmove(at, at + m_group, static_cast<std::size_t>(c - 1 - i) * m_group);
+    std::memset(entry(*leaf, c - 1), 0, static_cast<std::size_t>(m_group));
+    set_count(*leaf, c - 1);
+    mark(leaf);
+    if (c - 1 > 0) {
+        if (i == c - 1) {
+            std::vector<std::uint8_t> max(key(*leaf, c - 2), key(*leaf, c - 2) + m_key_length);
+            propagate_max(level, max.data());
+        }
+    } else if (level > 0) {
+        remove_pointer(level - 1);
+    }
+    m_path.clear();
+}
+
+// The child at path[level] became empty: its pointer goes from this node.
+void NdxIndex::remove_pointer(int level)
+{
+    Level at = m_path[static_cast<std::size_t>(level)];
+    Node* n = node(at.block);
+    if (!n)
+        return;
+    int c = count(*n);
+    if (at.index < c) {
+        std::uint8_t* e = entry(*n, at.index);
+        std::memmove(e, e + m_group, static_cast<std::size_t>(c - at.index) * m_group);
+        set_count(*n, c - 1);
+        mark(n);
+        return;
+    }
+    if (c > 0) {
+        // The rightmost pointer goes: the entry before it becomes the rightmost pointer, and
+        // its key, the new largest key of this subtree, moves up.
+        std::vector<std::uint8_t> max(key(*n, c - 1), key(*n, c - 1) + m_key_length);
+        set_count(*n, c - 1);
+        std::memset(entry(*n, c - 1) + 4, 0, static_cast<std::size_t>(m_group - 4));
+        mark(n);
+        propagate_max(level, max.data());
+        return;
+    }
+    // The node's last pointer is gone: the node is empty and goes from its parent too.
+    if (level > 0) {
+        remove_pointer(level - 1);
+        return;
+    }
+    n->bytes.fill(0); // a root without pointers becomes an empty leaf
+    mark(n);
+}
+
+} // namespace zorv

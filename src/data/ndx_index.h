@@ -1,0 +1,158 @@
+#pragma once
+// NDX indexes: a B-tree of 512-byte nodes over the records of one table, ordered by a key
+// computed from each record. Nodes go through a node cache with deferred write-back; every
+// header and node read from disk is checked before it is used, so a damaged file gives the
+// database error (code index_damaged) and never a wild read or a hang.
+
+#include "data/dbase_table.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zorv {
+
+inline constexpr std::size_t ndx_block_size = 512;
+inline constexpr int ndx_max_key_length = 100;
+inline constexpr int ndx_max_expression = 100;
+inline constexpr int ndx_max_depth = 25;
+
+// KeyValue: the key text of the record buffer for an expression of field names and quoted
+// literals joined by "+"; sets database error 601 for any other term.
+std::string KeyValue(std::string_view expression, Table& table);
+// The same for a record given as bytes (a record as it is on disk).
+std::string KeyValue(std::string_view expression, Table& table, const std::vector<std::uint8_t>& record);
+
+struct KeyInfoResult {
+    char type = 'C';
+    int length = 0; // 0 when a term is not a field
+};
+KeyInfoResult KeyInfo(std::string_view expression, Table& table);
+
+// How the numbers of a date index are kept: as the yyyymmdd number (indexes we create) or as
+// the Julian day number (how dBase itself writes them).
+enum class DateKeys { yyyymmdd, julian };
+
+// Julian day number of a date given as eight digits yyyymmdd; nothing for another text.
+std::optional<double> julian_day(std::string_view yyyymmdd);
+
+class NdxIndex {
+public:
+    explicit NdxIndex(DbContext& context);
+    ~NdxIndex();
+    NdxIndex(const NdxIndex&) = delete;
+    NdxIndex& operator=(const NdxIndex&) = delete;
+
+    // IndexOpen: the file `name` + ".NDX"; false with the database error set on failure.
+    bool open(std::string_view name, Table& table);
+    // A new index file `name` + ".NDX" with a header and an empty root (nothing indexed yet).
+    bool create(std::string_view name, std::string_view expression, Table& table,
+        DateKeys date_keys = DateKeys::yyyymmdd);
+    // IndexClose: writes every changed node and closes the file.
+    void close();
+    bool is_open() const { return m_file != nullptr; }
+
+    // IndexFind: the record of the first key equal to the search key (a prefix search when
+    // exact matching is off), or 0; the index stays positioned.
+    std::int32_t find(std::string_view key_text);
+    // IndexMove: move::first, move::last, move::next or move::previous.
+    std::int32_t move(std::int32_t how);
+    // IndexSync: positions the index on record n. `key_text`, when given, is the record's key
+    // as the index holds it and makes the search direct instead of a scan.
+    bool sync(std::int32_t n, const std::string* key_text = nullptr);
+    // IndexUpdate: keeps the index in step with a written record. `old_key_text` is the key
+    // the record had before (nothing for an append).
+    void update(std::string_view key_text, std::int32_t n, const std::string* old_key_text);
+    // Inserts the key of record n behind all equal keys, without positioning (index builds).
+    void add(std::string_view key_text, std::int32_t n);
+
+    const std::string& file_name() const { return m_file_name; }
+    const std::string& expression() const { return m_expression; }
+    bool numeric() const { return m_numeric; }
+    DateKeys date_keys() const { return m_date_keys; }
+    int key_length() const { return m_key_length; }
+    bool at_end() const { return m_end; }
+    bool at_beginning() const { return m_beginning; }
+    std::int32_t current_record() const { return m_current_record; }
+    const std::vector<std::uint8_t>& current_key() const { return m_current_key; }
+
+private:
+    struct Level {
+        std::uint32_t block;
+        int index; // 0-based; equal to the key count: the rightmost pointer
+    };
+    struct Node {
+        std::uint32_t block = 0;
+        bool changed = false;
+        std::array<std::uint8_t, 1024> bytes{}; // a full node plus the entries of a split
+    };
+
+    bool read_header();
+    void write_header();
+    Node* node(std::uint32_t block);
+    Node* new_node(std::uint32_t block);
+    void mark(Node* n) { n->changed = true; }
+    bool write_node(const Node& n);
+    void damaged(std::string_view what);
+
+    int count(const Node& n) const;
+    void set_count(Node& n, int c);
+    std::uint8_t* entry(Node& n, int i) { return n.bytes.data() + 4 + static_cast<std::size_t>(i) * m_group; }
+    std::uint32_t child(const Node& n, int i) const;
+    std::uint32_t record_of(const Node& n, int i) const;
+    const std::uint8_t* key(const Node& n, int i) const
+    {
+        return n.bytes.data() + 4 + static_cast<std::size_t>(i) * m_group + 8;
+    }
+    bool is_leaf(const Node& n) const { return child(n, 0) == 0; }
+    bool check_node(const Node& n);
+
+    std::vector<std::uint8_t> convert(std::string_view text, bool exact, bool report = true);
+    int compare(const std::uint8_t* entry_key, const std::vector<std::uint8_t>& search) const;
+
+    enum class Bound { lower, upper };
+    // Descends to the leaf for the search key; leaves the path there. False on damage.
+    bool descend(const std::vector<std::uint8_t>& search, Bound bound);
+    bool descend_edge(std::uint32_t block, bool leftmost);
+    void take_current();
+    std::int32_t step(bool forward);
+    void insert(const std::vector<std::uint8_t>& search, std::int32_t n);
+    void remove_current();
+    void propagate_max(int level, const std::uint8_t* max_key);
+    void split(int level);
+    void remove_pointer(int level);
+    void position_on(const std::vector<std::uint8_t>& search, std::int32_t n);
+    void detect_date_keys(Table& table);
+
+    DbContext* m_context;
+    std::string m_file_name;
+    std::unique_ptr<EngineFile> m_file;
+    std::array<std::uint8_t, ndx_block_size> m_header{};
+    std::string m_expression;
+    std::uint32_t m_root = 1;
+    std::uint32_t m_next_free = 2;
+    int m_key_length = 0;
+    int m_keys_per_node = 0;
+    int m_group = 0;
+    bool m_numeric = false;
+    bool m_date = false;
+    DateKeys m_date_keys = DateKeys::yyyymmdd;
+
+    std::vector<Level> m_path;
+    std::vector<std::uint8_t> m_current_key;
+    std::int32_t m_current_record = 0;
+    bool m_end = false;
+    bool m_beginning = false;
+
+    // The node cache: most recently used first.
+    std::list<std::unique_ptr<Node>> m_nodes;
+    std::unordered_map<std::uint32_t, std::list<std::unique_ptr<Node>>::iterator> m_node_map;
+    static constexpr std::size_t node_cache_slots = 256;
+};
+
+} // namespace zorv

@@ -1,0 +1,88 @@
+#include "platform/dos/host_names.h"
+
+#include "platform/dos/host_drive.h"
+#include "platform/dos/oem_codepage.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace zorv::dos {
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string folded(std::string_view host_name)
+{
+    return upper_oem(utf8_to_oem(host_name));
+}
+
+// The entry of `folder` that is `name` without regard to case; `name` itself when none is.
+std::string match_in_folder(const std::string& folder, const std::string& name)
+{
+    if (name == "." || name == ".." || exists(folder + "/" + name))
+        return name;
+    std::string found = name;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        const std::string wanted = folded(name);
+        while (dirent* e = ::readdir(d)) {
+            if (folded(e->d_name) == wanted) {
+                found = e->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+} // namespace
+
+std::string find_host_path(std::string_view path)
+{
+    std::string given(path);
+    if (given.empty() || exists(given))
+        return given;
+    std::string p = given;
+    for (char& c : p)
+        if (c == '\\')
+            c = '/';
+    const bool absolute = p[0] == '/';
+    std::string out = absolute ? "/" : "";
+    std::size_t i = absolute ? 1 : 0;
+    while (i <= p.size()) {
+        std::size_t slash = p.find('/', i);
+        if (slash == std::string::npos)
+            slash = p.size();
+        std::string part = p.substr(i, slash - i);
+        if (!part.empty()) {
+            std::string folder = out.empty() ? "." : out;
+            if (!out.empty() && out.back() != '/')
+                out += '/';
+            out += match_in_folder(folder, part);
+        }
+        i = slash + 1;
+    }
+    return out.empty() ? given : out;
+}
+
+std::string program_host_path(DosFileSystem& system, std::string_view name)
+{
+    std::string given(name);
+    if (exists(given) || name.size() < 2 || name[1] != ':')
+        return find_host_path(name);
+    auto full = system.parse(AnsiToOem(name));
+    if (!full)
+        return find_host_path(name);
+    auto* host = dynamic_cast<HostDrive*>(system.drive(full.value.drive));
+    if (!host)
+        return given;
+    auto resolved = host->host_path(full.value.components, NameMode::long_names);
+    return resolved ? resolved.value : given;
+}
+
+} // namespace zorv::dos

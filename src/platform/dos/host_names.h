@@ -1,0 +1,20 @@
+#pragma once
+// Host paths found the way DOS finds files, for names that come from the host side (the
+// program named on the command line).
+
+#include "platform/dos/dos_file_system.h"
+
+#include <string>
+#include <string_view>
+
+namespace zorv::dos {
+
+// As given when it exists; else with "\" taken as "/" and every component matched without
+// regard to case. The user named it on the host, so ".." and absolute host paths count.
+std::string find_host_path(std::string_view path);
+
+// The host file of a program name: a name with the letter of a mounted drive ("C:\PROG.ZVC")
+// goes through that drive; any other name through find_host_path.
+std::string program_host_path(DosFileSystem& system, std::string_view name);
+
+} // namespace zorv::dos

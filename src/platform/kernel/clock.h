@@ -1,0 +1,30 @@
+#pragma once
+// The local date and time as the DOS services report them (date 2Ah, time 2Ch of interrupt
+// 21h). A test can fix the clock to a moment of its choice.
+
+#include <optional>
+
+namespace zorv {
+
+struct LocalTime {
+    int year = 1980;
+    int month = 1;       // 1..12
+    int day = 1;         // 1..31
+    int weekday = 2;     // 0 = Sunday
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+};
+
+class Clock {
+public:
+    // The current local time (or the fixed one).
+    LocalTime GetLocalTime() const;
+    void set_fixed(std::optional<LocalTime> moment) { m_fixed = moment; }
+
+private:
+    std::optional<LocalTime> m_fixed;
+};
+
+} // namespace zorv

@@ -1,0 +1,100 @@
+#include "platform/kernel/global_memory.h"
+
+#include <algorithm>
+
+namespace zorv {
+
+namespace {
+
+// Selectors as a protected-mode local descriptor table hands them out: index << 3, table
+// bit and privilege level 3 set. Index 0 stays unused, so selector 0 is never valid.
+constexpr std::uint16_t selector_count = 8192;
+constexpr std::uint16_t selector_of(std::uint16_t index) { return static_cast<std::uint16_t>((index << 3) | 7); }
+
+} // namespace
+
+GlobalMemory::GlobalMemory(std::size_t budget)
+    : m_blocks(selector_count)
+    , m_budget(budget)
+{
+    for (std::uint16_t i = 1; i < selector_count; ++i)
+        m_free.push_back(i);
+}
+
+const GlobalMemory::Block* GlobalMemory::block_of(std::uint16_t handle) const
+{
+    if ((handle & 7) != 7)
+        return nullptr;
+    std::size_t index = handle >> 3;
+    if (index == 0 || index >= m_blocks.size() || !m_blocks[index].live)
+        return nullptr;
+    return &m_blocks[index];
+}
+
+std::uint16_t GlobalMemory::GlobalAlloc(unsigned, std::uint32_t size)
+{
+    if (size == 0 || size > max_block_size || m_free.empty() || size > m_budget - m_in_use)
+        return 0;
+    std::uint16_t index = m_free.front();
+    m_free.pop_front();
+    Block& b = m_blocks[index];
+    b.bytes.assign(size, 0);
+    b.live = true;
+    m_in_use += size;
+    return selector_of(index);
+}
+
+std::uint32_t GlobalMemory::GlobalLock(std::uint16_t handle)
+{
+    return block_of(handle) ? std::uint32_t{handle} << 16 : 0;
+}
+
+bool GlobalMemory::GlobalUnlock(std::uint16_t handle) { return block_of(handle) != nullptr; }
+
+std::uint16_t GlobalMemory::GlobalFree(std::uint16_t handle)
+{
+    if (!block_of(handle))
+        return handle;
+    Block& b = m_blocks[handle >> 3];
+    m_in_use -= b.bytes.size();
+    b.bytes = {};
+    b.live = false;
+    m_free.push_back(static_cast<std::uint16_t>(handle >> 3));
+    return 0;
+}
+
+std::uint32_t GlobalMemory::GlobalSize(std::uint16_t handle) const
+{
+    const Block* b = block_of(handle);
+    return b ? static_cast<std::uint32_t>(b->bytes.size()) : 0;
+}
+
+std::uint16_t GlobalMemory::handle_of(std::uint32_t far_pointer) const
+{
+    auto selector = static_cast<std::uint16_t>(far_pointer >> 16);
+    const Block* b = block_of(selector);
+    if (!b || (far_pointer & 0xFFFF) >= b->bytes.size())
+        return 0;
+    return selector;
+}
+
+std::uint8_t* GlobalMemory::resolve(std::uint32_t far_pointer, std::uint32_t length)
+{
+    auto selector = static_cast<std::uint16_t>(far_pointer >> 16);
+    if (!block_of(selector))
+        return nullptr;
+    Block& b = m_blocks[selector >> 3];
+    std::uint32_t offset = far_pointer & 0xFFFF;
+    if (offset > b.bytes.size() || length > b.bytes.size() - offset)
+        return nullptr;
+    return b.bytes.data() + offset;
+}
+
+std::uint32_t GlobalMemory::largest_free_block() const
+{
+    if (m_free.empty())
+        return 0;
+    return static_cast<std::uint32_t>(std::min<std::size_t>(max_block_size, m_budget - m_in_use));
+}
+
+} // namespace zorv

@@ -1,0 +1,217 @@
+#include "values/variable_statements.h"
+
+#include "core/errors.h"
+#include "values/conversions.h"
+#include "values/scanner.h"
+
+namespace zorv {
+
+namespace {
+
+// The limit message of each declarable type, by type character.
+int limit_message(std::uint8_t type)
+{
+    switch (type) {
+    case '%': return 217;
+    case '&': return 218;
+    case '$': return 219;
+    case '!': return 220;
+    default: return 239;
+    }
+}
+
+bool is_type_character(std::uint8_t c)
+{
+    return c == '!' || c == '#' || c == '$' || c == '%' || c == '&';
+}
+
+// The next name of a declaration list, upper case and checked. Sets the end-of-list flag
+// after the last one.
+Text take_name(Interpreter& in)
+{
+    std::string_view rest = in.args.view();
+    std::size_t comma = rest.find(',');
+    Text name;
+    if (comma != std::string_view::npos) {
+        name = UpperText(trim_blanks_view(rest.substr(0, comma)));
+        in.args.drop_front(comma + 1);
+    } else {
+        name = UpperText(trim_blanks_view(rest));
+        in.reg.end_of_list = true;
+    }
+    if (name.empty() || !is_type_character(name.back()))
+        ReportError(in, 122, name.view());
+    if (name.view().find(' ') != std::string_view::npos)
+        ReportError(in, 122, name.view());
+    if (name.size() > max_variable_name)
+        ReportError(in, 123, name.view());
+    return name;
+}
+
+// Creates a variable of the name's type; false when the name has no type or the table is
+// full (the limit error was reported; in error mode -1 nothing is stored).
+bool declare(Interpreter& in, const Text& name)
+{
+    if (name.empty())
+        return false;
+    std::string_view n = name.view().substr(0, std::min(name.size(), max_variable_name));
+    VariableStore& v = in.variables;
+    bool added = false;
+    switch (name.back()) {
+    case '%': added = v.integers.add(n); break;
+    case '&': added = v.longs.add(n); break;
+    case '$': added = v.texts.add(n); break;
+    case '!': added = v.floats.add(n); break;
+    case '#': added = v.areas.add(n); break;
+    default: return false;
+    }
+    if (!added)
+        ReportError(in, limit_message(name.back()), "");
+    return added;
+}
+
+// name := UpperText(TrimBlanks(text)), cut at 32 characters.
+Text integer_name(std::string_view text)
+{
+    Text name = UpperText(trim_blanks_view(text));
+    name.resize(std::min(name.size(), max_variable_name));
+    return name;
+}
+
+// Adds delta to the integer variable named, with 16-bit wrap-around; the errors of INC, DEC,
+// ADDINT and SUBINT.
+void change_integer(Interpreter& in, const Text& name, int delta)
+{
+    if (name.empty() || name.back() != '%') {
+        ReportError(in, 103, "");
+        ReportError(in, 215, name.view());
+        return;
+    }
+    if (std::int16_t* value = in.variables.integers.find(name.view())) {
+        *value = static_cast<std::int16_t>(*value + delta);
+        return;
+    }
+    ReportError(in, 215, name.view());
+}
+
+void step_integer(Interpreter& in, int delta)
+{
+    change_integer(in, integer_name(in.args.view()), delta);
+    in.handled = true;
+}
+
+void add_integer(Interpreter& in, int sign)
+{
+    std::string_view text = in.args.view();
+    std::size_t comma = text.find(',');
+    Text name = integer_name(text.substr(0, comma));
+    if (comma == std::string_view::npos)
+        in.args.clear();
+    else
+        in.args = Text(trim_argument_view(text.substr(comma + 1)));
+    ScanArgument(in, sep_rest, kind_any);
+    change_integer(in, name, sign * in.reg.integer);
+    in.handled = true;
+}
+
+} // namespace
+
+void st_declare(Interpreter& in)
+{
+    in.reg.end_of_list = false;
+    while (!in.reg.end_of_list)
+        declare(in, take_name(in));
+    in.handled = true;
+}
+
+void st_parameters(Interpreter& in)
+{
+    in.reg.end_of_list = false;
+    std::size_t slot = 0;
+    VariableStore& v = in.variables;
+    while (!in.reg.end_of_list) {
+        ++slot;
+        Text name = take_name(in);
+        if (name.empty() || name.back() == '#' || !declare(in, name))
+            continue;
+        if (slot >= parameter_slot_count)
+            continue; // no slot above 8: the initial value stays
+        const Value& from = in.control.slots[slot];
+        switch (name.back()) {
+        case '%': v.integers.at(v.integers.count()).value = from.integer; break;
+        case '&': v.longs.at(v.longs.count()).value = from.long_int; break;
+        case '$': v.texts.at(v.texts.count()).value = from.text; break;
+        case '!': v.floats.at(v.floats.count()).value = from.floating; break;
+        default: break;
+        }
+    }
+    in.handled = true;
+}
+
+void st_assign(Interpreter& in)
+{
+    std::string_view text = in.args.view();
+    std::size_t equals = text.find('=');
+    Text name = UpperText(trim_blanks_view(text.substr(0, equals)));
+    if (equals == std::string_view::npos)
+        in.args.clear();
+    else
+        in.args = Text(trim_argument_view(text.substr(equals + 1)));
+    const std::uint8_t type = name.empty() ? 0 : name.back();
+    VariableStore& v = in.variables;
+    bool stored = false;
+    if (type == '$') {
+        in.reg.end_of_list = false;
+        Text result;
+        do {
+            ScanArgument(in, sep_list, kind_any);
+            result.append(in.reg.text.view());
+            if (in.reg.last_separator == ',')
+                result.push_back(' ');
+        } while (!in.reg.end_of_list);
+        in.reg.text = result;
+        if (Text* value = v.texts.find(name.view())) {
+            *value = result;
+            stored = true;
+        }
+    } else {
+        ScanArgument(in, sep_rest, kind_any);
+        if (type == '!') {
+            if (double* value = v.floats.find(name.view())) {
+                *value = in.reg.floating;
+                stored = true;
+            }
+        } else if (type == '&') {
+            if (std::int32_t* value = v.longs.find(name.view())) {
+                *value = in.reg.long_int;
+                stored = true;
+            }
+        } else if (type == '%') {
+            if (std::int16_t* value = v.integers.find(name.view())) {
+                *value = in.reg.integer;
+                stored = true;
+            }
+        }
+    }
+    if (!stored)
+        ReportError(in, 215, name.view());
+    in.handled = true;
+}
+
+void st_inc(Interpreter& in) { step_integer(in, 1); }
+void st_dec(Interpreter& in) { step_integer(in, -1); }
+void st_addint(Interpreter& in) { add_integer(in, 1); }
+void st_subint(Interpreter& in) { add_integer(in, -1); }
+
+void register_values_handlers(HandlerTables& tables)
+{
+    tables.statements[204] = st_declare;
+    tables.statements[206] = st_assign;
+    tables.statements[207] = st_parameters;
+    tables.statements[208] = st_inc;
+    tables.statements[209] = st_dec;
+    tables.statements[210] = st_addint;
+    tables.statements[211] = st_subint;
+}
+
+} // namespace zorv

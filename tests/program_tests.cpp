@@ -1,0 +1,352 @@
+// Program tests: one test per case folder tests/programs/<feature>/<case>/. The listing is
+// assembled here, the runtime runs it headless in a fresh folder, and what it leaves (exit
+// code, log, console, standard output, files) is compared with the references in expected/.
+// The layout is described in tests/programs/README.md.
+
+#include "listing/bind.h"
+#include "listing/listing.h"
+#include "listing/tool_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto run_timeout = std::chrono::seconds(30);
+
+std::optional<std::string> read(const fs::path& p)
+{
+    std::string error;
+    return zorv::tools::read_file(p.string(), error);
+}
+
+void write(const fs::path& p, const std::string& contents)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+// The lines of a case file (options, args, command), without empty lines and line ends.
+std::vector<std::string> lines_of(const fs::path& p)
+{
+    std::vector<std::string> out;
+    auto text = read(p);
+    if (!text)
+        return out;
+    std::istringstream in(*text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            out.push_back(line);
+    }
+    return out;
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return s;
+    for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+        s.replace(pos, from.size(), to);
+    return s;
+}
+
+// A short readable difference: the first differing line with some context.
+std::string diff(const std::string& expected, const std::string& actual)
+{
+    auto split = [](const std::string& s) {
+        std::vector<std::string> v;
+        std::istringstream in(s);
+        std::string l;
+        while (std::getline(in, l))
+            v.push_back(l);
+        return v;
+    };
+    auto e = split(expected), a = split(actual);
+    std::size_t i = 0;
+    while (i < e.size() && i < a.size() && e[i] == a[i])
+        ++i;
+    std::ostringstream out;
+    std::size_t from = i >= 2 ? i - 2 : 0;
+    out << "first difference at line " << i + 1 << "\n";
+    for (std::size_t k = from; k < std::max(e.size(), a.size()) && k < i + 4; ++k) {
+        if (k < i) {
+            out << "  " << e[k] << "\n";
+            continue;
+        }
+        if (k < e.size())
+            out << "- " << e[k] << "\n";
+        if (k < a.size())
+            out << "+ " << a[k] << "\n";
+    }
+    if (expected.size() != actual.size() && i >= e.size() && i >= a.size())
+        out << "(the texts differ in their line ends or bytes: " << expected.size() << " vs "
+            << actual.size() << " bytes)\n";
+    return out.str();
+}
+
+// Compares an output with its reference. A missing reference is written as a candidate, a
+// mismatch is written beside the reference as REF-ACTUAL; both fail.
+void check_reference(const fs::path& reference, const std::optional<std::string>& actual,
+    bool required)
+{
+    fs::path actual_path = reference.string() + "-ACTUAL";
+    auto expected = read(reference);
+    if (!expected) {
+        if (!required)
+            return;
+        if (actual)
+            write(reference, *actual);
+        ADD_FAILURE() << "no reference " << reference
+                      << (actual ? ": a candidate was written, review it" : " and no output");
+        return;
+    }
+    if (!actual) {
+        ADD_FAILURE() << "the run left no output for " << reference;
+        return;
+    }
+    if (*expected == *actual) {
+        fs::remove(actual_path);
+        return;
+    }
+    write(actual_path, *actual);
+    ADD_FAILURE() << "mismatch with " << reference << " (actual output in " << actual_path
+                  << ")\n"
+                  << diff(*expected, *actual);
+}
+
+void copy_tree(const fs::path& from, const fs::path& to)
+{
+    if (fs::exists(from))
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+struct RunResult {
+    int exit_code = -1;
+    bool timed_out = false;
+    std::string spawn_error;
+};
+
+RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& stdin_file,
+    const fs::path& stdout_file, const fs::path& stderr_file)
+{
+    RunResult result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // The tests run headless whatever the desktop has.
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        std::string_view v(*e);
+        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            continue;
+        env_strings.emplace_back(v);
+    }
+    std::vector<char*> env;
+    for (auto& s : env_strings)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        result.spawn_error = std::string("cannot start ") + args[0] + ": " + std::strerror(rc);
+        return result;
+    }
+    auto deadline = std::chrono::steady_clock::now() + run_timeout;
+    int status = 0;
+    for (;;) {
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            break;
+        if (r < 0 && errno != EINTR) {
+            result.spawn_error = std::string("waitpid: ") + std::strerror(errno);
+            return result;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            result.timed_out = true;
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.exit_code = 128 + WTERMSIG(status);
+    return result;
+}
+
+class ProgramTest : public testing::Test {
+public:
+    explicit ProgramTest(fs::path dir)
+        : m_dir(std::move(dir))
+    {
+    }
+
+    void TestBody() override
+    {
+        char pattern[] = "/tmp/zorv-program-XXXXXX";
+        const char* tmp = ::mkdtemp(pattern);
+        ASSERT_NE(tmp, nullptr) << std::strerror(errno);
+        const fs::path root = tmp;
+        const fs::path work = root / "work";
+        fs::create_directories(work);
+        copy_tree(m_dir / "setup", work);
+
+        const fs::path expected = m_dir / "expected";
+        std::string program_name = "PROGRAM.ZVC";
+        if (auto names = lines_of(m_dir / "program_name"); !names.empty())
+            program_name = names.front();
+
+        std::string runtime = ZORV_RUNTIME;
+        if (auto listing = read(m_dir / "program.zvs")) {
+            auto program = zorv::listing::assemble(*listing);
+            ASSERT_TRUE(program.has_value())
+                << (m_dir / "program.zvs").string() << ": " << zorv::listing::describe(program.error());
+            std::string bytes(program.value().begin(), program.value().end());
+            if (fs::exists(m_dir / "bound")) {
+                // A bound program: the runtime with the program appended, run as `APP`.
+                auto runtime_bytes = read(runtime);
+                ASSERT_TRUE(runtime_bytes) << "cannot read " << runtime;
+                std::string error;
+                auto app = zorv::tools::bind_program(*runtime_bytes, bytes, error);
+                ASSERT_TRUE(app) << error;
+                std::string app_name = "APP";
+                if (auto names = lines_of(m_dir / "bound"); !names.empty())
+                    app_name = names.front();
+                ASSERT_TRUE(zorv::tools::write_file_atomically((work / app_name).string(), *app,
+                    true, error))
+                    << error;
+                runtime = (work / app_name).string();
+            } else {
+                write(work / program_name, bytes);
+            }
+        }
+
+        fs::path cwd = work;
+        if (auto dirs = lines_of(m_dir / "cwd"); !dirs.empty()) {
+            cwd = work / dirs.front();
+            fs::create_directories(cwd);
+        }
+
+        std::vector<std::string> argv = {runtime, "--headless", "--log",
+            (root / "log.jsonl").string(), "--console-dump", (root / "console.txt").string(),
+            "--windows-dir", (root / "windows").string()};
+        for (const auto& option : lines_of(m_dir / "options")) {
+            std::size_t blank = option.find(' ');
+            argv.push_back(option.substr(0, blank));
+            if (blank != std::string::npos)
+                argv.push_back(option.substr(blank + 1));
+        }
+        // `command` replaces the program name and its arguments: one word per line.
+        if (fs::exists(m_dir / "command")) {
+            for (const auto& word : lines_of(m_dir / "command"))
+                argv.push_back(word);
+        } else {
+            if (!fs::exists(m_dir / "bound"))
+                argv.push_back(program_name);
+            for (const auto& a : lines_of(m_dir / "args"))
+                argv.push_back(a);
+        }
+
+        fs::path stdin_file = fs::exists(m_dir / "stdin") ? m_dir / "stdin" : fs::path("/dev/null");
+        RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr");
+        ASSERT_TRUE(r.spawn_error.empty()) << r.spawn_error;
+        auto stderr_text = read(root / "stderr").value_or("");
+        EXPECT_FALSE(r.timed_out) << "the run did not end within 30 s and was killed";
+
+        // The temporary folder differs from run to run: outputs name it <WORK>.
+        auto normalised = [&](const fs::path& p) -> std::optional<std::string> {
+            auto text = read(p);
+            if (!text)
+                return std::nullopt;
+            return replace_all(*text, work.string(), "<WORK>");
+        };
+        check_reference(expected / "exit_code", std::to_string(r.exit_code) + "\n", true);
+        check_reference(expected / "log.jsonl", normalised(root / "log.jsonl"), true);
+        check_reference(expected / "console.txt", normalised(root / "console.txt"), false);
+        check_reference(expected / "stdout", normalised(root / "stdout"), false);
+        const fs::path files = expected / "files";
+        if (fs::exists(files)) {
+            for (const auto& e : fs::recursive_directory_iterator(files)) {
+                if (!e.is_regular_file() || e.path().string().ends_with("-ACTUAL"))
+                    continue;
+                fs::path rel = fs::relative(e.path(), files);
+                check_reference(e.path(), read(work / rel), true);
+            }
+        }
+        if (HasFailure() && !stderr_text.empty())
+            ADD_FAILURE() << "standard error of the run:\n" << stderr_text.substr(0, 4000);
+        if (!HasFailure())
+            fs::remove_all(root);
+        else
+            std::cerr << "the run's folder is kept: " << root << "\n";
+    }
+
+private:
+    fs::path m_dir;
+};
+
+std::string test_name(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        out.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return out;
+}
+
+// One test per case folder, registered before the tests run.
+const bool registered = [] {
+    const fs::path root = ZORV_PROGRAMS_DIR;
+    if (!fs::exists(root))
+        return false;
+    std::vector<fs::path> cases;
+    for (const auto& feature : fs::directory_iterator(root)) {
+        if (!feature.is_directory())
+            continue;
+        for (const auto& c : fs::directory_iterator(feature.path()))
+            if (c.is_directory()
+                && (fs::exists(c.path() / "program.zvs") || fs::exists(c.path() / "expected")))
+                cases.push_back(c.path());
+    }
+    std::sort(cases.begin(), cases.end());
+    for (const auto& c : cases) {
+        std::string suite = test_name(c.parent_path().filename().string());
+        std::string name = test_name(c.filename().string());
+        testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+            [c]() -> testing::Test* { return new ProgramTest(c); });
+    }
+    return true;
+}();
+
+} // namespace

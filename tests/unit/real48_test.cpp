@@ -1,0 +1,67 @@
+#include "values/real48.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zorv {
+namespace {
+
+TEST(Real48, RoundsTo40SignificantBitsTiesAwayFromZero)
+{
+    const double ulp_at_one = 0x1p-39; // 40 significant bits: 1 + 39 fraction bits
+    struct Case {
+        const char* what;
+        double in;
+        double out;
+    } cases[] = {
+        {"exact", 1.5, 1.5},
+        {"zero", 0.0, 0.0},
+        {"below half an ulp", 1.0 + ulp_at_one * 0.49, 1.0},
+        {"above half an ulp", 1.0 + ulp_at_one * 0.51, 1.0 + ulp_at_one},
+        {"tie rounds up", 1.0 + ulp_at_one * 0.5, 1.0 + ulp_at_one},
+        {"negative tie rounds down", -(1.0 + ulp_at_one * 0.5), -(1.0 + ulp_at_one)},
+        {"carry renormalises", 2.0 - ulp_at_one * 0.5, 2.0},
+        {"0.1", 0.1, 0.10000000000002274},
+        {"smallest value", 0x1p-128, 0x1p-128},
+        {"below the smallest value", 0x1p-129, 0.0},
+        {"just below the smallest value does not round up", 0x1p-128 * (1 - 0x1p-45), 0.0},
+        {"negative tiny", -0x1p-130, 0.0},
+        {"largest value", 0x1p127 - 0x1p87, 0x1p127 - 0x1p87},
+    };
+    for (const auto& c : cases) {
+        auto r = RealRound(c.in);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(*r, c.out) << c.what;
+    }
+}
+
+TEST(Real48, MagnitudesFrom2To127AreNotRepresentable)
+{
+    EXPECT_FALSE(RealRound(0x1p127));
+    EXPECT_FALSE(RealRound(-1e300));
+    EXPECT_FALSE(RealRound(0x1p127 - 0x1p86)); // rounds up to 2^127
+    EXPECT_FALSE(RealRound(INFINITY));
+    EXPECT_FALSE(RealRound(NAN));
+}
+
+TEST(Real48, ByteFormRoundTrips)
+{
+    auto one = to_real48(1.0);
+    ASSERT_TRUE(one);
+    EXPECT_EQ((*one)[0], 129); // exponent bias 129, hidden leading 1
+    EXPECT_EQ((*one)[5], 0);
+    auto minus_half = to_real48(-0.5);
+    ASSERT_TRUE(minus_half);
+    EXPECT_EQ((*minus_half)[0], 128);
+    EXPECT_EQ((*minus_half)[5], 0x80);
+    for (double x : {0.0, 1.0, -0.5, 0.1, 3.141592653589793, 1e38, -2.9e-39, 123456.789}) {
+        auto bytes = to_real48(x);
+        ASSERT_TRUE(bytes) << x;
+        EXPECT_EQ(from_real48(*bytes), *RealRound(x)) << x;
+    }
+    EXPECT_FALSE(to_real48(1e39));
+}
+
+} // namespace
+} // namespace zorv
