@@ -220,6 +220,8 @@ std::uint8_t ConsoleReadKey(Interpreter& in)
 
 std::string ConsoleReadLine(Interpreter& in, int capacity)
 {
+    // Reading from the console shows it: keys reach the key buffer only through the window.
+    EnsureMainWindow(in);
     std::string line;
     for (;;) {
         std::uint8_t code = ConsoleReadKey(in);

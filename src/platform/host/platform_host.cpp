@@ -40,6 +40,8 @@ Platform::Platform(PlatformOptions options, Automation& automation)
     , m_host(make_headless_backend())
     , m_scripted(std::make_unique<ScriptedInput>())
 {
+    // Modal loops of the window system wait like the program does.
+    m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
 }
 
 Platform::~Platform() = default;
@@ -78,6 +80,8 @@ void Platform::poll_host()
 
 bool Platform::WaitMessage(std::uint16_t main_window)
 {
+    if (main_window)
+        m_main_window_hint = main_window;
     poll_host();
     if (!m_user->queue_empty())
         return true;

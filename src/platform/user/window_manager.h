@@ -227,6 +227,10 @@ public:
     std::uint16_t GetMenu(std::uint16_t window) const;
     Menu* menu_of(std::uint16_t menu);
     const Menu* menu_of(std::uint16_t menu) const;
+    // Shows a floating menu at a screen point and tracks the mouse and the keyboard until an
+    // item is chosen (its command is posted to `owner`) or the menu is dismissed. Returns the
+    // command chosen, 0 for none; a handle that is no menu shows nothing.
+    std::uint16_t TrackPopupMenu(std::uint16_t menu, Point screen_point, std::uint16_t owner);
     // The item with command `id` in `menu` or its submenus.
     MenuItem* find_item(std::uint16_t menu, std::uint16_t id);
 
