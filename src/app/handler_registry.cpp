@@ -2,6 +2,7 @@
 
 #include "core/core_handlers.h"
 #include "data/file_handles.h"
+#include "ui/ui_handlers.h"
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
 
@@ -13,6 +14,7 @@ HandlerTables build()
 {
     HandlerTables t;
     register_core_handlers(t);
+    register_ui_handlers(t);
     register_values_handlers(t);
     register_function_families(t);
     register_file_handlers(t);
