@@ -1,6 +1,7 @@
 #include "app/handler_registry.h"
 
 #include "core/core_handlers.h"
+#include "data/file_handles.h"
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
 
@@ -14,6 +15,7 @@ HandlerTables build()
     register_core_handlers(t);
     register_values_handlers(t);
     register_function_families(t);
+    register_file_handlers(t);
     return t;
 }
 

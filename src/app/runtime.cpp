@@ -6,6 +6,7 @@
 #include "core/program_exit.h"
 #include "core/run_loop.h"
 #include "platform/dos/drive_mapping.h"
+#include "platform/kernel/profile_paths.h"
 #include "platform/platform.h"
 
 #include <csignal>
@@ -66,6 +67,10 @@ int run_runtime(int argc, const char* const* argv)
         std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
         return exit_program_not_found;
     }
+    // Private INI files named with a path go through the drive mapping.
+    platform.profile().set_path_resolver([&platform](std::string_view name) {
+        return profile_host_path(platform.dos(), name);
+    });
     if (options->windows_version == "3.10")
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 
