@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -38,7 +39,7 @@ struct TestInterpreter {
     Interpreter in;
 
     explicit TestInterpreter(std::vector<std::string> answers = {})
-        : platform(PlatformOptions{}, automation_with(answers))
+        : platform(test_platform_options(), automation_with(answers))
         , in(platform, runtime_handler_tables())
     {
     }
@@ -61,6 +62,16 @@ struct TestInterpreter {
     const std::vector<std::string>& log() const { return automation.captured_log(); }
 
 private:
+    // A Windows directory of the test's own, so no test reads or writes the user's WIN.INI.
+    static PlatformOptions test_platform_options()
+    {
+        PlatformOptions o;
+        char pattern[] = "/tmp/zorv-windows-XXXXXX";
+        if (const char* dir = ::mkdtemp(pattern))
+            o.windows_dir = dir;
+        return o;
+    }
+
     Automation& automation_with(const std::vector<std::string>& answers)
     {
         automation.capture_log();
