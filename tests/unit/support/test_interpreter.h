@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ struct TestInterpreter {
         : platform(test_platform_options(), automation_with(answers))
         , in(platform, runtime_handler_tables())
     {
+    }
+
+    ~TestInterpreter()
+    {
+        std::error_code ignored;
+        if (!platform.options().windows_dir.empty())
+            std::filesystem::remove_all(platform.options().windows_dir, ignored);
     }
 
     // Loads and runs a program; returns the exit code.
