@@ -526,7 +526,7 @@ void Table::open_index_list(std::string_view list)
             open_one();
             name.clear();
             ++slot;
-        } else if (name.size() < 64) {
+        } else if (name.size() < max_file_name) {
             name.push_back(c);
         }
     }

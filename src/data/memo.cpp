@@ -10,9 +10,12 @@ namespace zorv {
 
 namespace {
 
+// The blocks the memo file holds; a last block of just the end byte of a new memo file is
+// no block of its own.
 std::uint64_t memo_blocks(Table& table)
 {
-    return (table.memo_file().size_bytes() + memo_block_size - 1) / memo_block_size;
+    std::uint64_t size = table.memo_file().size_bytes();
+    return size / memo_block_size + (size % memo_block_size > 1 ? 1 : 0);
 }
 
 void memo_failure(Table& table, std::int64_t block)
@@ -68,7 +71,10 @@ void MemoRead(Table& table, std::string_view block_text, ItemList& items)
         if (table.error().is_set())
             return;
         ++table.memo_block_count;
-        for (std::size_t i = 0; i < buf.size(); ++i) {
+        // The last block may end short; what lies past the end of the file is no text.
+        std::uint64_t size = table.memo_file().size_bytes();
+        std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(memo_block_size, size - b * memo_block_size));
+        for (std::size_t i = 0; i < length; ++i) {
             std::uint8_t c = buf[i];
             if (c == 0x1A) {
                 // The line after the last line end is empty for every memo we write: it is
