@@ -3,6 +3,7 @@
 #include "core/core_handlers.h"
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
+#include "data/table_functions.h"
 
 namespace zorv {
 
@@ -14,6 +15,7 @@ HandlerTables build()
     register_core_handlers(t);
     register_values_handlers(t);
     register_function_families(t);
+    register_table_handlers(t);
     return t;
 }
 
