@@ -576,7 +576,7 @@ bool Table::copy_memo(BlockCache& target, std::int32_t block, std::int32_t& new_
         if (end)
             buf[0] = eof_byte;
         else if (stop != buf.end())
-            std::fill(stop + 1, buf.end(), 0);
+            std::fill(stop + 1 + (stop + 1 != buf.end() && stop[1] == eof_byte ? 1 : 0), buf.end(), 0);
         if (target.write(-1, buf.data(), 1) != 1)
             return false;
         if (end || stop != buf.end())
