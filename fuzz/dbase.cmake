@@ -1,0 +1,21 @@
+# The fuzz targets of the table and index readers. Included from the top-level CMakeLists
+# (cmake/parts) so that they build as replay programs in every build and, with ZORV_FUZZ and
+# clang, as libFuzzer targets. The replay programs run over the real fixtures as tests.
+set(ZORV_DBASE_FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
+foreach(target dbase_fuzz ndx_fuzz)
+  if(ZORV_FUZZ)
+    add_executable(${target} ${ZORV_DBASE_FUZZ_DIR}/${target}.cpp)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${target} ${ZORV_DBASE_FUZZ_DIR}/${target}.cpp ${ZORV_DBASE_FUZZ_DIR}/dbase_replay_main.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE zorvcore)
+  target_include_directories(${target} PRIVATE ${ZORV_DBASE_FUZZ_DIR})
+endforeach()
+if(ZORV_TESTS AND NOT ZORV_FUZZ)
+  file(GLOB_RECURSE ZORV_DBF_SEEDS ${CMAKE_SOURCE_DIR}/../shared/fixtures/dbase/*)
+  file(GLOB_RECURSE ZORV_NDX_SEEDS ${CMAKE_SOURCE_DIR}/../shared/fixtures/ndx/*.ndx ${CMAKE_SOURCE_DIR}/../shared/fixtures/ndx/*.NDX)
+  add_test(NAME fuzz_replay.dbase COMMAND dbase_fuzz ${ZORV_DBF_SEEDS})
+  add_test(NAME fuzz_replay.ndx COMMAND ndx_fuzz ${ZORV_NDX_SEEDS})
+endif()
