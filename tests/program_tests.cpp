@@ -335,8 +335,7 @@ const bool registered = [] {
         if (!feature.is_directory())
             continue;
         for (const auto& c : fs::directory_iterator(feature.path()))
-            if (c.is_directory()
-                && (fs::exists(c.path() / "program.zvs") || fs::exists(c.path() / "expected")))
+            if (c.is_directory())
                 cases.push_back(c.path());
     }
     std::sort(cases.begin(), cases.end());

@@ -1,6 +1,8 @@
 #include "app/handler_registry.h"
 
 #include "core/core_handlers.h"
+#include "data/file_handles.h"
+#include "ui/ui_handlers.h"
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
 #include "data/table_functions.h"
@@ -13,8 +15,10 @@ HandlerTables build()
 {
     HandlerTables t;
     register_core_handlers(t);
+    register_ui_handlers(t);
     register_values_handlers(t);
     register_function_families(t);
+    register_file_handlers(t);
     register_table_handlers(t);
     return t;
 }

@@ -5,8 +5,12 @@
 #include "core/loader.h"
 #include "core/program_exit.h"
 #include "core/run_loop.h"
+#include "platform/host/backend.h"
+#include "platform/host/scripted_input.h"
 #include "platform/dos/drive_mapping.h"
+#include "platform/kernel/profile_paths.h"
 #include "platform/platform.h"
+#include "ui/ui_handlers.h"
 
 #include <csignal>
 #include <cstdio>
@@ -60,12 +64,32 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.headless = options->headless || !display_reachable();
     platform_options.screen_width = options->screen_width;
     platform_options.screen_height = options->screen_height;
+    platform_options.stdin_input = options->stdio;
     platform_options.windows_dir = options->windows_dir;
     Platform platform(platform_options, automation);
+    if (!platform_options.headless) {
+        // A reachable display gives the window; when it cannot be opened, headless it is.
+        auto window = make_sdl_backend(platform_options.screen_width,
+            platform_options.screen_height, "zorvrun");
+        if (window)
+            platform.set_host(std::move(window));
+    }
+    platform.scripted().add_typed(options->type_text);
+    if (!options->events_file.empty()) {
+        std::string events_error;
+        if (!platform.scripted().load_events(options->events_file, events_error)) {
+            std::fprintf(stderr, "zorvrun: %s\n", events_error.c_str());
+            return exit_program_not_found;
+        }
+    }
     if (!dos::mount_host_folders(platform.dos(), options->drives, error)) {
         std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
         return exit_program_not_found;
     }
+    // Private INI files named with a path go through the drive mapping.
+    platform.profile().set_path_resolver([&platform](std::string_view name) {
+        return profile_host_path(platform.dos(), name);
+    });
     if (options->windows_version == "3.10")
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 
@@ -74,6 +98,7 @@ int run_runtime(int argc, const char* const* argv)
         Interpreter in(platform, runtime_handler_tables());
         in.arguments = options->program_arguments;
         in.statement_limit = options->max_statements;
+        configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio});
         in.interrupt_flag = &interrupted;
         catch_interrupts();
         try {

@@ -137,6 +137,10 @@ struct Interpreter {
         const std::string& filter) = nullptr;
     // Repaints the main window after a warning box (set by the window subsystem).
     Handler repaint_main_window = nullptr;
+    // Scripted input named for a statement: run after statement number scripted_event_at
+    // (counted as statements_run; 0: none).
+    Handler scripted_event_due = nullptr;
+    std::uint64_t scripted_event_at = 0;
 
     template <typename T> T& module()
     {

@@ -95,6 +95,8 @@ void Run(Interpreter& in)
             dispatch_statement(in);
         if (!in.handled)
             CallUserProcedure(in);
+        if (in.statements_run == in.scripted_event_at && in.scripted_event_due)
+            in.scripted_event_due(in);
         if (in.statement_counter > 19) {
             if (in.pump_messages)
                 in.pump_messages(in);

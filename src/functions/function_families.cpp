@@ -10,6 +10,8 @@ void register_function_families(HandlerTables& tables)
     register_memory_functions(tables);
     register_memory_area_statements(tables);
     register_array_statements(tables);
+    register_profile_functions(tables);
+    register_misc_statements(tables);
 }
 
 } // namespace zorv

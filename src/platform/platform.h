@@ -12,6 +12,7 @@
 #include "platform/kernel/profile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,9 +58,15 @@ struct PlatformOptions {
     bool headless = true;
     int screen_width = 1024;
     int screen_height = 768;
+    bool stdin_input = false; // typed input also comes from standard input (--stdio)
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
 };
+
+class WindowManager;
+class Gdi;
+class HostBackend;
+class ScriptedInput;
 
 class Platform {
 public:
@@ -88,6 +95,20 @@ public:
     // USER: the cursor's display counter, raised or lowered by one; returns the new count.
     int ShowCursor(bool show);
 
+    // The window system (USER), its drawing (GDI), the host backend and scripted input.
+    WindowManager& user() { return *m_user; }
+    Gdi& gdi();
+    HostBackend& host() { return *m_host; }
+    ScriptedInput& scripted() { return *m_scripted; }
+    // Puts a host backend in place of the headless one (the window backend when a display
+    // is reachable).
+    void set_host(std::unique_ptr<HostBackend> host);
+    // USER: waits until a message is queued. Scripted input is delivered here, one event per
+    // wait, before the host's input; then standard input (--stdio), then the host window.
+    // False when no input can come any more (headless with everything used up).
+    bool WaitMessage(std::uint16_t main_window);
+    // Moves the host's waiting input into the queue and shows the screen's changes.
+    void poll_host();
     // The DOS file system: drives, directories, files, long names.
     dos::DosFileSystem& dos() { return m_dos; }
     // KERNEL: Windows major version in the low byte, minor in the next; DOS major and minor
@@ -102,6 +123,12 @@ public:
 private:
     PlatformOptions m_options;
     Automation& m_automation;
+    std::unique_ptr<WindowManager> m_user;
+    std::unique_ptr<HostBackend> m_host;
+    std::unique_ptr<ScriptedInput> m_scripted;
+    bool m_stdin_open = true;
+    bool m_stdin_after_cr = false;
+    std::uint16_t m_main_window_hint = 0;
     int m_cursor_count = 0;
     GlobalMemory m_memory;
     ProfileService m_profile{m_options.windows_dir};

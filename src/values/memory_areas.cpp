@@ -1,8 +1,8 @@
 #include "values/memory_areas.h"
 
 #include "core/errors.h"
-#include "core/loader.h"
 #include "functions/function_families.h"
+#include "platform/dos/host_names.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -155,7 +155,7 @@ void st_loadtext(Interpreter& in)
     MemoryAreaRef* area = find_area(in, name);
     if (!area)
         return;
-    std::ifstream file(resolve_host_path(file_name.str()), std::ios::binary);
+    std::ifstream file(dos::program_host_path(in.platform.dos(), file_name.view()), std::ios::binary);
     if (!file) {
         ReportError(in, msg_cannot_read, file_name.view());
         return;

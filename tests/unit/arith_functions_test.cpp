@@ -197,3 +197,20 @@ TEST(ArithmeticFunctions, ChoiceKeepsTheChosenFormsAsText)
 
 } // namespace
 } // namespace zorv
+
+namespace zorv {
+namespace {
+
+TEST(ArithmeticFunctions, SeedRandomTakesTheTimeOfDay)
+{
+    test::Harness h;
+    LocalTime t;
+    t.hour = 13, t.minute = 7, t.second = 42, t.hundredths = 99;
+    h.platform.clock().set_fixed(t);
+    h.statement(runtime_handler_tables().statements[188], "");
+    EXPECT_TRUE(h.in.handled);
+    EXPECT_EQ(h.in.module<RandomState>().seed, (42u * 256 + 99) << 16 | (13u * 256 + 7));
+}
+
+} // namespace
+} // namespace zorv

@@ -108,11 +108,8 @@ TEST(DosNames, LongNameWildcards)
         EXPECT_EQ(match_long(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
-TEST(DosNames, OemConversionsRoundTripTheCodePage)
+TEST(DosNames, OemNamesToHostNamesAndUpperCase)
 {
-    EXPECT_EQ(AnsiToOem("\xC4rger \xFC" "ber \xDF"), "\x8Erger \x81" "ber \xE1");
-    EXPECT_EQ(OemToAnsi("\x8Erger \x81" "ber \xE1"), "\xC4rger \xFC" "ber \xDF");
-    EXPECT_EQ(AnsiToOem("\x80"), "_"); // the euro sign has no place in code page 850
     EXPECT_EQ(oem_to_utf8("\x8E"), "\xC3\x84");
     EXPECT_EQ(utf8_to_oem("\xC3\x84\xE6\x97\xA5"), "\x8E_");
     EXPECT_EQ(utf8_to_oem("\xFF"), "\x98"); // not UTF-8: taken as Latin-1 y-diaeresis

@@ -68,13 +68,14 @@ TEST(Listing, ReadableFormsAssembleToTheCompiledBytes)
     struct Case {
         const char* listing;
         std::vector<std::string> lines;
+        bool canonical = true; // the lister writes this very form
     };
     const Case cases[] = {
         {"PRINT @PLUS(a%,1)", {"\xA2@\x81" "a%,1)"}},
         {"PRINT @PI,@%(1)", {"\xA2@\xAB,@%1)"}},
         {"PRINT %MOUSEX,&MOUSEX,$ff", {"\xA2%\x89,&\x89,$ff"}},
         {"' a @PLUS( comment", {"'a @PLUS( comment"}},
-        {"'tight", {"'tight"}},
+        {"'tight", {"'tight"}, false},
         {"@ @PI", {"@@\xAB"}},
         {"ende:", {"\xFE" "ende:"}},
         {"NOP", {"\xFE"}},
@@ -83,12 +84,16 @@ TEST(Listing, ReadableFormsAssembleToTheCompiledBytes)
         {"PRINT \"@PLUS(%MOUSEX\"", {"\xA2\"@PLUS(%MOUSEX\""}},
         {"PRINT \"\xC3\xA4{x7B}{x0D}\"", {"\xA2\"\xE4{\x0D\""}},
         {"{x32} 1,2", {"\x32" "1,2"}},
-        {"ENDWHILE", {"\x8A"}},
+        {"ENDWHILE", {"\x8A"}, false},
         // Indentation and a CR line end are not part of the line.
-        {"   WEND\r", {"\x8A"}},
+        {"   WEND\r", {"\x8A"}, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(hexdump(assembled(c.listing)), hexdump(program(c.lines))) << c.listing;
+        if (c.canonical) {
+            EXPECT_EQ(list(program(c.lines)), std::string(c.listing) + "\n");
+        }
+    }
 }
 
 TEST(Listing, ProceduresAndDeclaredFunctionsResolveByName)

@@ -101,8 +101,8 @@ TEST(RunLoop, StatementLimitClosesTheProgram)
 TEST(RunLoop, StatementWithoutHandlerStopsLoudly)
 {
     TestInterpreter t;
-    EXPECT_EQ(t.run(compiled({std::string(1, static_cast<char>(162)) + "1", "'"})), 3);
-    EXPECT_TRUE(logged(t, "nicht verf\xC3\xBCgbar: PRINT"));
+    EXPECT_EQ(t.run(compiled({std::string(1, static_cast<char>(96)) + "1", "'"})), 3);
+    EXPECT_TRUE(logged(t, "nicht verf\xC3\xBCgbar: EXITWINDOWS"));
     EXPECT_EQ(t.in.line_index, 1);
 }
 

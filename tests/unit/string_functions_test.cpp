@@ -162,8 +162,12 @@ TEST(StringFunctions, KeyFlipNeedsAFullKeyAndUndoesItself)
     // A key of code 64 flips bit 6 only: "A" (65) becomes 1, "\x81" becomes 0xC1.
     EXPECT_EQ(flip_text("A\x81", make_flip_key("\x01")).view(), "\x01\xC1");
     Harness h;
-    h.in.module<FlipKeyState>().key = key;
+    Handler flipkey = runtime_handler_tables().statements[119];
+    h.statement(flipkey, "\"Geheim\"");
+    EXPECT_EQ(h.in.module<FlipKeyState>().key, key);
     EXPECT_EQ(h.eval("@KEYFLIP$(\"Hallo Welt\")").text, once);
+    h.statement(flipkey, "\"\""); // an empty text switches the flip off
+    EXPECT_EQ(h.eval("@KEYFLIP$(\"Hallo\")").text.view(), "Hallo");
 }
 
 TEST(StringFunctions, OemConversionUsesCodePage850)

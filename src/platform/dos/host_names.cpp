@@ -75,7 +75,7 @@ std::string program_host_path(DosFileSystem& system, std::string_view name)
     std::string given(name);
     if (exists(given) || name.size() < 2 || name[1] != ':')
         return find_host_path(name);
-    auto full = system.parse(AnsiToOem(name));
+    auto full = system.parse(utf8_to_oem(name));
     if (!full)
         return find_host_path(name);
     auto* host = dynamic_cast<HostDrive*>(system.drive(full.value.drive));

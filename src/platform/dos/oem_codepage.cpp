@@ -27,29 +27,6 @@ constexpr char32_t cp850_high[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0, // F8
 };
 
-// Code points of the Windows-1252 bytes 0x80..0x9F; the five undefined bytes stand for the
-// C1 controls of the same value.
-constexpr char32_t ansi_high_block[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t ansi_code_point(unsigned char byte)
-{
-    return (byte >= 0x80 && byte < 0xA0) ? ansi_high_block[byte - 0x80] : byte;
-}
-
-unsigned char ansi_byte(char32_t cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<unsigned char>(cp);
-    for (int i = 0; i < 32; ++i)
-        if (ansi_high_block[i] == cp)
-            return static_cast<unsigned char>(0x80 + i);
-    return 0;
-}
-
 char32_t upper_code_point(char32_t cp)
 {
     if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
@@ -129,28 +106,6 @@ unsigned char oem_byte(char32_t cp)
         if (cp850_high[i] == cp)
             return static_cast<unsigned char>(0x80 + i);
     return 0;
-}
-
-std::string AnsiToOem(std::string_view ansi)
-{
-    std::string out;
-    out.reserve(ansi.size());
-    for (char c : ansi) {
-        unsigned char b = oem_byte(ansi_code_point(static_cast<unsigned char>(c)));
-        out.push_back(b != 0 || c == 0 ? static_cast<char>(b) : '_');
-    }
-    return out;
-}
-
-std::string OemToAnsi(std::string_view oem)
-{
-    std::string out;
-    out.reserve(oem.size());
-    for (char c : oem) {
-        unsigned char b = ansi_byte(oem_code_point(static_cast<unsigned char>(c)));
-        out.push_back(b != 0 || c == 0 ? static_cast<char>(b) : '_');
-    }
-    return out;
 }
 
 std::string oem_to_utf8(std::string_view oem)

@@ -1,17 +1,15 @@
 #pragma once
-// The OEM character set of the DOS layer (code page 850) and its conversions to the ANSI set
-// (Windows-1252), to host names (UTF-8) and to upper case. The one table lives in the .cpp.
+// The OEM character set of the DOS layer's names (code page 850): its conversions to host
+// names (UTF-8) and to upper case. The ANSI <-> OEM conversion of the names a script gives is
+// the kernel's (Platform::oem()); this table only carries OEM names to and from the host.
 
 #include <string>
 #include <string_view>
 
 namespace zorv::dos {
 
-// Characters that the target set lacks become "_" (the way DOS writes them in names).
-std::string AnsiToOem(std::string_view ansi);
-std::string OemToAnsi(std::string_view oem);
-
-// Host names are UTF-8; bytes that are not valid UTF-8 are taken as Latin-1.
+// Host names are UTF-8; bytes that are not valid UTF-8 are taken as Latin-1, and characters
+// code page 850 lacks become "_".
 std::string oem_to_utf8(std::string_view oem);
 std::string utf8_to_oem(std::string_view utf8);
 

@@ -210,16 +210,16 @@ std::string ProfileService::default_windows_dir()
 
 std::string ProfileService::host_path(std::string_view dos_name) const
 {
-    if (m_resolver)
-        return m_resolver(dos_name);
     std::string name(until_zero(dos_name));
     if (name.find_first_of("\\/:") == std::string::npos)
         return join(m_windows_dir, find_in_directory(m_windows_dir, name));
+    if (m_resolver)
+        return m_resolver(name);
     for (char& c : name)
         if (c == '\\')
             c = '/';
     if (name.size() >= 2 && name[1] == ':')
-        name.erase(0, name.size() >= 3 && name[2] == '/' ? 3 : 2);
+        name.erase(0, 2);
     std::string out = !name.empty() && name[0] == '/' ? "/" : "";
     std::size_t i = out.size();
     while (i < name.size()) {
@@ -306,17 +306,23 @@ bool ProfileService::write_value(const std::string& path, std::string_view secti
         }
     }
 
+    // A replaced line keeps its own line end (or its lack of one at the end of the file).
     auto line_end_of = [](const std::string& line) {
         return line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0 ? "\r\n"
-            : (!line.empty() && line.back() == '\n') ? "\n" : "\r\n";
+            : (!line.empty() && line.back() == '\n') ? "\n" : "";
     };
-    if (!lines.empty() && lines.back().back() != '\n')
-        lines.back() += "\r\n";
+    auto end_last_line = [&lines] {
+        if (!lines.empty() && lines.back().back() != '\n')
+            lines.back() += "\r\n";
+    };
     if (key_line != lines.size()) {
         lines[key_line] = entry + line_end_of(lines[key_line]);
     } else if (section_line != lines.size()) {
+        if (insert_at == lines.size())
+            end_last_line();
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), entry + "\r\n");
     } else {
+        end_last_line();
         if (!lines.empty() && !trim(without_line_end(lines.back())).empty())
             lines.push_back("\r\n");
         lines.push_back("[" + std::string(section) + "]\r\n");

@@ -19,8 +19,9 @@ public:
 
     const std::string& windows_dir() const { return m_windows_dir; }
     // The default resolution: a bare file name lies in the Windows directory; otherwise "\"
-    // separates directories, a drive prefix stands for the current directory, and every
-    // component matches an existing name without regard to case. The DOS layer may replace it.
+    // separates directories, a drive prefix is dropped (the rest is a host path), and every
+    // component matches an existing name without regard to case. A resolver set with
+    // set_path_resolver (the DOS layer's drive mapping) takes every name with a path.
     void set_path_resolver(PathResolver resolver) { m_resolver = std::move(resolver); }
     std::string host_path(std::string_view dos_name) const;
 

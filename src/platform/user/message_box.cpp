@@ -52,14 +52,6 @@ int default_button(unsigned style)
 
 } // namespace
 
-Platform::Platform(PlatformOptions options, Automation& automation)
-    : m_options(options)
-    , m_automation(automation)
-{
-}
-
-Platform::~Platform() = default;
-
 int Platform::MessageBox(std::uint16_t, std::string_view text, std::string_view caption,
     unsigned style)
 {
@@ -74,12 +66,6 @@ int Platform::MessageBox(std::uint16_t, std::string_view text, std::string_view 
         + ",\"text\":" + json_string_from_ansi(text) + ",\"style\":" + std::to_string(style)
         + ",\"answer\":" + std::to_string(answer) + "}");
     return answer;
-}
-
-int Platform::ShowCursor(bool show)
-{
-    m_cursor_count += show ? 1 : -1;
-    return m_cursor_count;
 }
 
 } // namespace zorv

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# into build-fuzz/ and runs each target for SECONDS (default 60) on a copy of its corpus.
+#   scripts/fuzz.sh [SECONDS]
+# A crash leaves its input in build-fuzz/crashes/TARGET/; make it a named fixture in
+# fuzz/corpus/TARGET/ once it is fixed, so the replay test keeps it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_FUZZ=ON -DZORV_SANITIZE=ON \
+  -DZORV_TESTS=OFF -DZORV_BENCH=OFF \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+
+targets=(loader listing)
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for t in "${targets[@]}"; do
+  work="build-fuzz/corpus/$t"
+  crashes="build-fuzz/crashes/$t"
+  mkdir -p "$work" "$crashes"
+  cp -n fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
+  echo "fuzzing $t for ${seconds}s"
+  if ! build-fuzz/fuzz_"$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+      -artifact_prefix="$crashes/" -print_final_stats=1 "$work" 2>"build-fuzz/$t.log"; then
+    echo "fuzz_$t found a failure; see build-fuzz/$t.log and $crashes/" >&2
+    tail -40 "build-fuzz/$t.log" >&2
+    status=1
+  else
+    grep -E "stat::number_of_executed_units|cov:" "build-fuzz/$t.log" | tail -2 || true
+  fi
+done
+exit $status

@@ -1,0 +1,42 @@
+#include "platform/gdi/bitmap.h"
+
+#include <cstring>
+
+namespace zorv {
+
+Bitmap::Bitmap(int width, int height, std::uint32_t fill)
+    : m_width(std::max(width, 0))
+    , m_height(std::max(height, 0))
+    , m_pixels(static_cast<std::size_t>(m_width) * m_height, fill)
+{
+}
+
+void Bitmap::fill(const Rect& r, std::uint32_t p)
+{
+    Rect c = r.intersect(bounds());
+    for (int y = c.top; y < c.bottom; ++y)
+        std::fill(row(y) + c.left, row(y) + c.right, p);
+    mark_dirty(c);
+}
+
+void Bitmap::scroll(const Rect& area, int dx, int dy)
+{
+    Rect a = area.intersect(bounds());
+    Rect dest = a.offset(dx, dy).intersect(a);
+    if (dest.empty())
+        return;
+    const int width_px = dest.width();
+    auto copy_row = [&](int y) {
+        std::memmove(row(y) + dest.left, row(y - dy) + dest.left - dx,
+            static_cast<std::size_t>(width_px) * sizeof(std::uint32_t));
+    };
+    if (dy > 0)
+        for (int y = dest.bottom - 1; y >= dest.top; --y)
+            copy_row(y);
+    else
+        for (int y = dest.top; y < dest.bottom; ++y)
+            copy_row(y);
+    mark_dirty(a);
+}
+
+} // namespace zorv

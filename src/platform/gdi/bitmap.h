@@ -1,0 +1,70 @@
+#pragma once
+// A 32-bit pixel surface (0x00RRGGBB per pixel). Every access is clipped to the surface, so
+// no coordinate can reach outside it.
+
+#include "platform/gdi/geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zorv {
+
+// Colour references of the 16-bit API are 0x00BBGGRR; pixels are 0x00RRGGBB.
+inline std::uint32_t pixel_of(std::uint32_t colour_ref)
+{
+    return ((colour_ref & 0xFF) << 16) | (colour_ref & 0xFF00) | ((colour_ref >> 16) & 0xFF);
+}
+inline std::uint32_t colour_ref_of(std::uint32_t pixel) { return pixel_of(pixel); }
+
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height, std::uint32_t fill = 0xFFFFFF);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Rect bounds() const { return {0, 0, m_width, m_height}; }
+    std::uint32_t* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
+    const std::uint32_t* row(int y) const
+    {
+        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+    }
+    std::uint32_t pixel(int x, int y) const
+    {
+        return bounds().contains({x, y}) ? row(y)[x] : 0;
+    }
+    void set_pixel(int x, int y, std::uint32_t p)
+    {
+        if (bounds().contains({x, y})) {
+            row(y)[x] = p;
+            mark_dirty({x, y, x + 1, y + 1});
+        }
+    }
+    void fill(const Rect& r, std::uint32_t p);
+    // Moves the pixels of `area` by (dx, dy); what moves out of `area` is lost, what is
+    // uncovered keeps its old pixels.
+    void scroll(const Rect& area, int dx, int dy);
+
+    // The part changed since the last take_dirty (for presenting on a host window).
+    void mark_dirty(const Rect& r) { m_dirty = m_dirty.unite(r.intersect(bounds())); }
+    Rect take_dirty()
+    {
+        Rect d = m_dirty;
+        m_dirty = {};
+        return d;
+    }
+    const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::uint32_t> m_pixels;
+    Rect m_dirty;
+};
+
+// Writes the bitmap as an 8-bit RGB PNG file; false when it cannot be written.
+bool write_png(const Bitmap& bitmap, const char* path);
+// Reads an RGB(A) PNG file; an empty bitmap when it cannot be read.
+Bitmap read_png(const char* path);
+
+} // namespace zorv

@@ -1,0 +1,608 @@
+#include "platform/gdi/gdi.h"
+
+#include <cstring>
+#include <utility>
+
+namespace zorv {
+
+namespace {
+
+constexpr std::uint16_t handle_base = 0x0100;
+constexpr std::size_t max_objects = 0x3F00;
+
+struct StockFontSpec {
+    int index;
+    TextMetrics metrics;
+    CodePage page;
+    bool bold;
+};
+
+TextMetrics cell_metrics(int width, int height, int ascent, int external_leading, int weight)
+{
+    TextMetrics m;
+    m.height = height;
+    m.ascent = ascent;
+    m.descent = height - ascent;
+    m.external_leading = external_leading;
+    m.ave_char_width = width;
+    m.max_char_width = width;
+    m.weight = weight;
+    return m;
+}
+
+// The classic cells of the display's stock fonts: the fixed system font 8x15 with two pixels of
+// external leading, the OEM terminal font 8x12, the ANSI fixed font 8x13.
+const StockFontSpec stock_fonts[] = {
+    {stock::system_fixed_font, cell_metrics(8, 15, 12, 2, 700), CodePage::ansi, true},
+    {stock::system_font, cell_metrics(8, 15, 12, 2, 700), CodePage::ansi, true},
+    {stock::oem_fixed_font, cell_metrics(8, 12, 10, 0, 400), CodePage::oem, false},
+    {stock::ansi_fixed_font, cell_metrics(8, 13, 11, 0, 400), CodePage::ansi, false},
+    {stock::ansi_var_font, cell_metrics(8, 13, 11, 0, 400), CodePage::ansi, false},
+    {stock::device_default_font, cell_metrics(8, 15, 12, 2, 700), CodePage::ansi, true},
+};
+
+// One pixel of a ternary raster operation: bit i of the operation's index byte is the result
+// for pattern, source and destination bits (P << 2 | S << 1 | D) = i.
+std::uint32_t apply_rop3(std::uint8_t index, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+{
+    std::uint32_t out = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!((index >> i) & 1))
+            continue;
+        std::uint32_t m = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        out |= m;
+    }
+    return out & 0xFFFFFF;
+}
+
+// A binary raster operation of a pen (R2_BLACK = 1 .. R2_WHITE = 16).
+std::uint32_t apply_rop2(int mode, std::uint32_t pen, std::uint32_t d)
+{
+    // The R2 codes are 1 + the truth table of (pen, destination) as a nibble.
+    int table = (mode - 1) & 15;
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!((table >> i) & 1))
+            continue;
+        // Bit order of the nibble: i = 0 pen 0 dest 0, 1 pen 0 dest 1, 2 pen 1 dest 0, 3 pen 1 dest 1
+        std::uint32_t m = ((i & 2) ? pen : ~pen) & ((i & 1) ? d : ~d);
+        out |= m;
+    }
+    return out & 0xFFFFFF;
+}
+
+} // namespace
+
+Gdi::Gdi(DisplaySurface& display)
+    : m_display(display)
+{
+    auto solid = [](Colour c) { return Brush{0, c}; };
+    m_stock[stock::white_brush] = add(solid(0xFFFFFF));
+    m_stock[stock::ltgray_brush] = add(solid(0xC0C0C0));
+    m_stock[stock::gray_brush] = add(solid(0x808080));
+    m_stock[stock::dkgray_brush] = add(solid(0x404040));
+    m_stock[stock::black_brush] = add(solid(0x000000));
+    m_stock[stock::null_brush] = add(Brush{1, 0});
+    m_stock[stock::white_pen] = add(Pen{0, 1, 0xFFFFFF});
+    m_stock[stock::black_pen] = add(Pen{0, 1, 0x000000});
+    m_stock[stock::null_pen] = add(Pen{5, 1, 0});
+    for (int i : {stock::oem_fixed_font, stock::ansi_fixed_font, stock::ansi_var_font,
+             stock::system_font, stock::device_default_font, stock::system_fixed_font})
+        m_stock[i] = add(FontObject{});
+    m_stock[stock::default_palette] = add(std::monostate{});
+    m_stock[9] = m_stock[stock::null_brush];
+    BitmapObject one;
+    one.pixels = Bitmap(1, 1, 0xFFFFFF);
+    one.bits_per_pixel = 1;
+    m_default_bitmap = add(std::move(one));
+}
+
+Gdi::~Gdi() = default;
+
+std::uint16_t Gdi::add(Object object)
+{
+    if (!m_free.empty()) {
+        std::uint16_t h = m_free.back();
+        m_free.pop_back();
+        m_objects[h - handle_base] = std::move(object);
+        return h;
+    }
+    if (m_objects.size() >= max_objects)
+        return 0;
+    m_objects.push_back(std::move(object));
+    return static_cast<std::uint16_t>(handle_base + m_objects.size() - 1);
+}
+
+template <typename T> T* Gdi::get(std::uint16_t handle)
+{
+    if (handle < handle_base || static_cast<std::size_t>(handle - handle_base) >= m_objects.size())
+        return nullptr;
+    return std::get_if<T>(&m_objects[handle - handle_base]);
+}
+
+bool Gdi::stock(std::uint16_t handle) const
+{
+    if (handle == m_default_bitmap)
+        return true;
+    for (std::uint16_t s : m_stock)
+        if (s == handle && s != 0)
+            return true;
+    return false;
+}
+
+bool Gdi::is_object(std::uint16_t handle) const
+{
+    if (handle < handle_base || static_cast<std::size_t>(handle - handle_base) >= m_objects.size())
+        return false;
+    const Object& o = m_objects[handle - handle_base];
+    return !std::holds_alternative<DeviceContext>(o)
+        && !(std::holds_alternative<std::monostate>(o) && !stock(handle));
+}
+
+DeviceContext* Gdi::dc_of(std::uint16_t dc) { return get<DeviceContext>(dc); }
+const DeviceContext* Gdi::dc_of(std::uint16_t dc) const
+{
+    return const_cast<Gdi*>(this)->get<DeviceContext>(dc);
+}
+
+std::uint16_t Gdi::GetStockObject(int index)
+{
+    if (index < 0 || index > stock::last)
+        return 0;
+    return m_stock[index];
+}
+
+const FixedFont& Gdi::stock_font(int index)
+{
+    const StockFontSpec* spec = &stock_fonts[0];
+    for (const StockFontSpec& s : stock_fonts)
+        if (s.index == index)
+            spec = &s;
+    auto& slot = m_fonts[spec->index];
+    if (!slot) {
+        std::string file = find_bitmap_font(8, 13, spec->bold);
+        slot = std::make_shared<FixedFont>(spec->metrics, spec->page, file);
+    }
+    return *slot;
+}
+
+std::uint16_t Gdi::CreateSolidBrush(Colour colour) { return add(Brush{0, colour & 0xFFFFFF}); }
+
+std::uint16_t Gdi::CreatePen(int style, int width, Colour colour)
+{
+    return add(Pen{style, std::max(width, 1), colour & 0xFFFFFF});
+}
+
+std::uint16_t Gdi::CreateCompatibleBitmap(std::uint16_t dc, int width, int height)
+{
+    if (!dc_of(dc) || width < 0 || height < 0)
+        return 0;
+    // As large as a screen at most: a script's size never makes an unbounded allocation.
+    if (static_cast<long long>(width) * height > 4096LL * 4096LL)
+        return 0;
+    BitmapObject b;
+    b.pixels = Bitmap(std::max(width, 1), std::max(height, 1), 0x000000);
+    return add(std::move(b));
+}
+
+bool Gdi::DeleteObject(std::uint16_t object)
+{
+    if (stock(object) || !is_object(object))
+        return false;
+    if (auto* b = get<BitmapObject>(object); b && b->selected_into)
+        return false;
+    for (const Object& o : m_objects)
+        if (const auto* d = std::get_if<DeviceContext>(&o))
+            if (d->state.pen == object || d->state.brush == object || d->state.font == object)
+                return false;
+    m_objects[object - handle_base] = std::monostate{};
+    m_free.push_back(object);
+    return true;
+}
+
+std::uint16_t Gdi::SelectObject(std::uint16_t dc, std::uint16_t object)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d || object < handle_base || static_cast<std::size_t>(object - handle_base) >= m_objects.size())
+        return 0;
+    Object& o = m_objects[object - handle_base];
+    std::uint16_t old = 0;
+    if (std::holds_alternative<Pen>(o)) {
+        old = d->state.pen;
+        d->state.pen = object;
+    } else if (std::holds_alternative<Brush>(o)) {
+        old = d->state.brush;
+        d->state.brush = object;
+    } else if (std::holds_alternative<FontObject>(o)) {
+        old = d->state.font;
+        d->state.font = object;
+    } else if (auto* b = std::get_if<BitmapObject>(&o)) {
+        if (d->kind != DcKind::memory || (b->selected_into && b->selected_into != dc))
+            return 0;
+        old = d->state.bitmap;
+        if (auto* prev = get<BitmapObject>(old))
+            prev->selected_into = 0;
+        b->selected_into = object == m_default_bitmap ? 0 : dc;
+        d->state.bitmap = object;
+    }
+    return old;
+}
+
+std::uint16_t Gdi::CreateCompatibleDC(std::uint16_t dc)
+{
+    if (dc != 0 && !dc_of(dc))
+        return 0;
+    DeviceContext d;
+    d.kind = DcKind::memory;
+    d.state.pen = m_stock[stock::black_pen];
+    d.state.brush = m_stock[stock::white_brush];
+    d.state.font = m_stock[stock::system_font];
+    d.state.bitmap = m_default_bitmap;
+    return add(d);
+}
+
+std::uint16_t Gdi::CreateIC(std::string_view)
+{
+    DeviceContext d;
+    d.kind = DcKind::information;
+    d.state.font = m_stock[stock::system_font];
+    return add(d);
+}
+
+std::uint16_t Gdi::window_dc(std::uint16_t window, bool whole)
+{
+    DeviceContext d;
+    d.kind = DcKind::window;
+    d.window = window;
+    d.whole_window = whole;
+    d.state.pen = m_stock[stock::black_pen];
+    d.state.brush = m_stock[stock::white_brush];
+    d.state.font = m_stock[stock::system_font];
+    return add(d);
+}
+
+bool Gdi::DeleteDC(std::uint16_t dc)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return false;
+    if (auto* b = get<BitmapObject>(d->state.bitmap))
+        b->selected_into = 0;
+    m_objects[dc - handle_base] = std::monostate{};
+    m_free.push_back(dc);
+    return true;
+}
+
+int Gdi::GetDeviceCaps(std::uint16_t dc, int index)
+{
+    if (!dc_of(dc))
+        return 0;
+    const Bitmap& s = m_display.screen();
+    switch (index) {
+    case caps::horzres: return s.width();
+    case caps::vertres: return s.height();
+    case caps::bitspixel: return 24;
+    case caps::planes: return 1;
+    case caps::numcolors: return -1;
+    case caps::logpixelsx:
+    case caps::logpixelsy: return 96;
+    default: return 0;
+    }
+}
+
+Colour Gdi::SetTextColor(std::uint16_t dc, Colour colour)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return 0x80000000;
+    return std::exchange(d->state.text_colour, colour & 0xFFFFFF);
+}
+
+Colour Gdi::SetBkColor(std::uint16_t dc, Colour colour)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return 0x80000000;
+    return std::exchange(d->state.bk_colour, colour & 0xFFFFFF);
+}
+
+int Gdi::SetBkMode(std::uint16_t dc, int mode)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d || (mode != transparent_mode && mode != opaque_mode))
+        return 0;
+    return std::exchange(d->state.bk_mode, mode);
+}
+
+int Gdi::SetStretchBltMode(std::uint16_t dc, int mode)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d || mode < 1 || mode > 4)
+        return 0;
+    return std::exchange(d->state.stretch_mode, mode);
+}
+
+int Gdi::SetROP2(std::uint16_t dc, int mode)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d || mode < 1 || mode > 16)
+        return 0;
+    return std::exchange(d->state.rop2, mode);
+}
+
+bool Gdi::GetTextMetrics(std::uint16_t dc, TextMetrics& metrics)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return false;
+    int index = stock::system_font;
+    for (int i = 0; i <= stock::last; ++i)
+        if (m_stock[i] == d->state.font)
+            index = i;
+    metrics = stock_font(index).metrics();
+    return true;
+}
+
+Bitmap* Gdi::bitmap_pixels(std::uint16_t bitmap)
+{
+    auto* b = get<BitmapObject>(bitmap);
+    return b ? &b->pixels : nullptr;
+}
+
+bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return false;
+    if (d->kind == DcKind::memory) {
+        auto* b = get<BitmapObject>(d->state.bitmap);
+        if (!b)
+            return false;
+        target.surface = &b->pixels;
+        target.origin = {};
+        target.clip = Region(b->pixels.bounds());
+        return true;
+    }
+    if (d->kind == DcKind::window) {
+        target.surface = &m_display.screen();
+        return m_display.window_surface(d->window, d->whole_window, target.origin, target.clip);
+    }
+    return false;
+}
+
+bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
+{
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return false;
+    const DcState& s = dc_of(dc)->state;
+    int index = stock::system_font;
+    for (int i = 0; i <= stock::last; ++i)
+        if (m_stock[i] == s.font)
+            index = i;
+    const FixedFont& font = stock_font(index);
+    const int cw = font.cell_width();
+    const int ch = font.cell_height();
+    const std::uint32_t fg = pixel_of(s.text_colour);
+    const std::uint32_t bg = pixel_of(s.bk_colour);
+    const bool opaque = s.bk_mode == opaque_mode;
+    const Rect text_rect{t.origin.x + x, t.origin.y + y,
+        t.origin.x + x + cw * static_cast<int>(text.size()), t.origin.y + y + ch};
+    for (const Rect& clip : t.clip.rects()) {
+        Rect area = text_rect.intersect(clip);
+        if (area.empty())
+            continue;
+        for (int py = area.top; py < area.bottom; ++py) {
+            std::uint32_t* row = t.surface->row(py);
+            const int gy = py - text_rect.top;
+            for (int px = area.left; px < area.right; ++px) {
+                const int column = (px - text_rect.left) / cw;
+                const int gx = (px - text_rect.left) % cw;
+                const std::uint8_t* g = font.glyph(static_cast<std::uint8_t>(text[column]));
+                if (g[gy * cw + gx])
+                    row[px] = fg;
+                else if (opaque)
+                    row[px] = bg;
+            }
+        }
+        t.surface->mark_dirty(area);
+    }
+    return true;
+}
+
+void Gdi::fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t rop,
+    std::uint32_t pattern_pixel, const Bitmap* src, Point src_origin)
+{
+    const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
+    const Rect dest = logical.offset(t.origin.x, t.origin.y);
+    for (const Rect& clip : t.clip.rects()) {
+        Rect area = dest.intersect(clip);
+        if (area.empty())
+            continue;
+        for (int py = area.top; py < area.bottom; ++py) {
+            std::uint32_t* row = t.surface->row(py);
+            const int sy = src_origin.y + (py - dest.top);
+            for (int px = area.left; px < area.right; ++px) {
+                std::uint32_t s = 0;
+                if (src) {
+                    const int sx = src_origin.x + (px - dest.left);
+                    s = src->pixel(sx, sy);
+                }
+                switch (rop) {
+                case rop::patcopy: row[px] = pattern_pixel; break;
+                case rop::srccopy: row[px] = s; break;
+                case rop::blackness: row[px] = 0; break;
+                case rop::whiteness: row[px] = 0xFFFFFF; break;
+                default: row[px] = apply_rop3(index, pattern_pixel, s, row[px]); break;
+                }
+            }
+        }
+        t.surface->mark_dirty(area);
+    }
+}
+
+bool Gdi::PatBlt(std::uint16_t dc, int x, int y, int width, int height, std::uint32_t rop)
+{
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return false;
+    const DcState& s = dc_of(dc)->state;
+    const Brush* brush = get<Brush>(s.brush);
+    if (!brush)
+        return false;
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+    // A null brush paints nothing where the pattern matters.
+    const bool uses_pattern = ((rop >> 16) & 0xF0) != (((rop >> 16) & 0x0F) << 4);
+    if (brush->style == 1 && uses_pattern)
+        return true;
+    fill_with_rop(t, {x, y, x + width, y + height}, rop, pixel_of(brush->colour), nullptr, {});
+    return true;
+}
+
+bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::uint16_t src,
+    int src_x, int src_y, std::uint32_t rop)
+{
+    DrawTarget t;
+    if (!target_of(dest, t) || width <= 0 || height <= 0)
+        return false;
+    const DcState& ds = dc_of(dest)->state;
+    const Brush* brush = get<Brush>(ds.brush);
+    std::uint32_t pattern = brush ? pixel_of(brush->colour) : 0xFFFFFF;
+    const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
+    const bool uses_source = ((index >> 2) & 0x33) != (index & 0x33);
+    if (!uses_source) {
+        fill_with_rop(t, {x, y, x + width, y + height}, rop, pattern, nullptr, {});
+        return true;
+    }
+    DrawTarget st;
+    if (!target_of(src, st))
+        return false;
+    // The source is copied first, so a blit within one surface may overlap itself.
+    Bitmap copy(width, height, 0);
+    const Rect src_rect = Rect{src_x, src_y, src_x + width, src_y + height}.offset(st.origin.x, st.origin.y);
+    const Rect readable = src_rect.intersect(st.surface->bounds());
+    for (int py = readable.top; py < readable.bottom; ++py)
+        std::memcpy(copy.row(py - src_rect.top) + (readable.left - src_rect.left),
+            st.surface->row(py) + readable.left,
+            static_cast<std::size_t>(readable.width()) * sizeof(std::uint32_t));
+    fill_with_rop(t, {x, y, x + width, y + height}, rop, pattern, &copy, {0, 0});
+    return true;
+}
+
+bool Gdi::FillRect(std::uint16_t dc, const Rect& rect, std::uint16_t brush_handle)
+{
+    DrawTarget t;
+    const Brush* brush = get<Brush>(brush_handle);
+    if (!target_of(dc, t) || !brush)
+        return false;
+    if (brush->style == 1)
+        return true;
+    fill_with_rop(t, rect, rop::patcopy, pixel_of(brush->colour), nullptr, {});
+    return true;
+}
+
+void Gdi::draw_line(const DrawTarget& t, const DcState& s, Point a, Point b)
+{
+    const Pen* pen = get<Pen>(s.pen);
+    if (!pen || pen->style == 5)
+        return;
+    const std::uint32_t colour = pixel_of(pen->colour);
+    auto plot = [&](int x, int y) {
+        const Point p{t.origin.x + x, t.origin.y + y};
+        for (const Rect& clip : t.clip.rects())
+            if (clip.contains(p)) {
+                std::uint32_t& px = t.surface->row(p.y)[p.x];
+                px = s.rop2 == r2_copypen ? colour : apply_rop2(s.rop2, colour, px);
+                t.surface->mark_dirty({p.x, p.y, p.x + 1, p.y + 1});
+                return;
+            }
+    };
+    // Bresenham; the end point is not drawn.
+    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x, y = a.y;
+    while (!(x == b.x && y == b.y)) {
+        plot(x, y);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+bool Gdi::MoveTo(std::uint16_t dc, int x, int y)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return false;
+    d->state.position = {x, y};
+    return true;
+}
+
+bool Gdi::LineTo(std::uint16_t dc, int x, int y)
+{
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return false;
+    DcState& s = dc_of(dc)->state;
+    draw_line(t, s, s.position, {x, y});
+    s.position = {x, y};
+    return true;
+}
+
+bool Gdi::Rectangle(std::uint16_t dc, int left, int top, int right, int bottom)
+{
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return false;
+    const DcState& s = dc_of(dc)->state;
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    if (const Brush* brush = get<Brush>(s.brush); brush && brush->style != 1)
+        fill_with_rop(t, {left + 1, top + 1, right - 1, bottom - 1}, rop::patcopy,
+            pixel_of(brush->colour), nullptr, {});
+    // The outline lies inside the rectangle: right and bottom are exclusive.
+    draw_line(t, s, {left, top}, {right - 1, top});
+    draw_line(t, s, {right - 1, top}, {right - 1, bottom - 1});
+    draw_line(t, s, {right - 1, bottom - 1}, {left, bottom - 1});
+    draw_line(t, s, {left, bottom - 1}, {left, top});
+    return true;
+}
+
+bool Gdi::SetPixel(std::uint16_t dc, int x, int y, Colour colour)
+{
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return false;
+    fill_with_rop(t, {x, y, x + 1, y + 1}, rop::patcopy, pixel_of(colour), nullptr, {});
+    return true;
+}
+
+Colour Gdi::GetPixel(std::uint16_t dc, int x, int y)
+{
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return 0xFFFFFFFF;
+    const Point p{t.origin.x + x, t.origin.y + y};
+    for (const Rect& clip : t.clip.rects())
+        if (clip.contains(p))
+            return colour_ref_of(t.surface->row(p.y)[p.x]);
+    return 0xFFFFFFFF;
+}
+
+} // namespace zorv

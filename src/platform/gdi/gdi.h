@@ -1,0 +1,201 @@
+#pragma once
+// GDI: device contexts with the classic drawing state, pens, brushes, fonts, bitmaps and the
+// drawing calls on them. Every object is reached by a 16-bit handle that indexes a table; a
+// handle that names no object of the right kind makes the call fail (0), never crash.
+//
+// A device context is a painter over a pixel surface: the screen (a window DC, with the
+// window's client origin and visible region) or a bitmap (a memory DC).
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/font.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zorv {
+
+using Colour = std::uint32_t; // a colour reference 0x00BBGGRR
+
+namespace stock {
+inline constexpr int white_brush = 0;
+inline constexpr int ltgray_brush = 1;
+inline constexpr int gray_brush = 2;
+inline constexpr int dkgray_brush = 3;
+inline constexpr int black_brush = 4;
+inline constexpr int null_brush = 5;
+inline constexpr int white_pen = 6;
+inline constexpr int black_pen = 7;
+inline constexpr int null_pen = 8;
+inline constexpr int oem_fixed_font = 10;
+inline constexpr int ansi_fixed_font = 11;
+inline constexpr int ansi_var_font = 12;
+inline constexpr int system_font = 13;
+inline constexpr int device_default_font = 14;
+inline constexpr int default_palette = 15;
+inline constexpr int system_fixed_font = 16;
+inline constexpr int last = 16;
+} // namespace stock
+
+namespace rop {
+inline constexpr std::uint32_t srccopy = 0x00CC0020;
+inline constexpr std::uint32_t srcpaint = 0x00EE0086;
+inline constexpr std::uint32_t srcand = 0x008800C6;
+inline constexpr std::uint32_t srcinvert = 0x00660046;
+inline constexpr std::uint32_t notsrccopy = 0x00330008;
+inline constexpr std::uint32_t patcopy = 0x00F00021;
+inline constexpr std::uint32_t patinvert = 0x005A0049;
+inline constexpr std::uint32_t dstinvert = 0x00550009;
+inline constexpr std::uint32_t blackness = 0x00000042;
+inline constexpr std::uint32_t whiteness = 0x00FF0062;
+} // namespace rop
+
+namespace caps {
+inline constexpr int horzres = 8;
+inline constexpr int vertres = 10;
+inline constexpr int bitspixel = 12;
+inline constexpr int planes = 14;
+inline constexpr int numcolors = 24;
+inline constexpr int logpixelsx = 88;
+inline constexpr int logpixelsy = 90;
+} // namespace caps
+
+inline constexpr int transparent_mode = 1;
+inline constexpr int opaque_mode = 2;
+inline constexpr int r2_copypen = 13;
+
+// What a window DC draws on: provided by the window manager.
+class DisplaySurface {
+public:
+    virtual ~DisplaySurface() = default;
+    // The screen's pixels.
+    virtual Bitmap& screen() = 0;
+    // The screen position of the client area's (or with `whole` the window's) top-left
+    // corner, and the part of it that is visible on the screen. False when `window` is no
+    // window.
+    virtual bool window_surface(std::uint16_t window, bool whole, Point& origin, Region& visible) = 0;
+};
+
+struct Pen {
+    int style = 0; // 0 solid, 5 null
+    int width = 1;
+    Colour colour = 0;
+};
+struct Brush {
+    int style = 0; // 0 solid, 1 null
+    Colour colour = 0xFFFFFF;
+};
+struct FontObject {
+    std::shared_ptr<const FixedFont> font;
+};
+struct BitmapObject {
+    Bitmap pixels;
+    int bits_per_pixel = 32;
+    std::uint16_t selected_into = 0; // the memory DC that holds it, 0 when none
+};
+
+enum class DcKind { window, memory, information };
+
+struct DcState {
+    Colour text_colour = 0x000000;
+    Colour bk_colour = 0xFFFFFF;
+    int bk_mode = opaque_mode;
+    int rop2 = r2_copypen;
+    int stretch_mode = 1;
+    std::uint16_t pen = 0;
+    std::uint16_t brush = 0;
+    std::uint16_t font = 0;
+    std::uint16_t bitmap = 0;
+    Point position; // the current position of MoveTo/LineTo
+};
+
+struct DeviceContext {
+    DcKind kind = DcKind::memory;
+    std::uint16_t window = 0;     // window DCs
+    bool whole_window = false;    // GetWindowDC: the frame too
+    DcState state;
+};
+
+// Where a DC's drawing lands: a surface, the surface position of logical 0,0, and the clip.
+struct DrawTarget {
+    Bitmap* surface = nullptr;
+    Point origin;
+    Region clip;
+};
+
+class Gdi {
+public:
+    explicit Gdi(DisplaySurface& display);
+    ~Gdi();
+    Gdi(const Gdi&) = delete;
+    Gdi& operator=(const Gdi&) = delete;
+
+    // Objects.
+    std::uint16_t GetStockObject(int index);
+    std::uint16_t CreateSolidBrush(Colour colour);
+    std::uint16_t CreatePen(int style, int width, Colour colour);
+    std::uint16_t CreateCompatibleBitmap(std::uint16_t dc, int width, int height);
+    // A stock font of the display by its stock index (the fixed fonts in their cell sizes).
+    const FixedFont& stock_font(int index);
+    // Deletes a pen, brush, font or bitmap; stock objects and selected objects stay.
+    bool DeleteObject(std::uint16_t object);
+    // Selects a pen, brush, font or bitmap; returns the object it replaces, 0 on failure.
+    std::uint16_t SelectObject(std::uint16_t dc, std::uint16_t object);
+    bool is_object(std::uint16_t handle) const;
+
+    // Device contexts.
+    std::uint16_t CreateCompatibleDC(std::uint16_t dc);
+    std::uint16_t CreateIC(std::string_view driver);
+    std::uint16_t window_dc(std::uint16_t window, bool whole);
+    bool DeleteDC(std::uint16_t dc);
+    bool is_dc(std::uint16_t dc) const { return dc_of(dc) != nullptr; }
+    int GetDeviceCaps(std::uint16_t dc, int index);
+
+    // Drawing state. Each returns the previous value (0 / CLR_INVALID on a bad DC).
+    Colour SetTextColor(std::uint16_t dc, Colour colour);
+    Colour SetBkColor(std::uint16_t dc, Colour colour);
+    int SetBkMode(std::uint16_t dc, int mode);
+    int SetStretchBltMode(std::uint16_t dc, int mode);
+    int SetROP2(std::uint16_t dc, int mode);
+    bool GetTextMetrics(std::uint16_t dc, TextMetrics& metrics);
+
+    // Drawing.
+    bool TextOut(std::uint16_t dc, int x, int y, std::string_view text);
+    bool PatBlt(std::uint16_t dc, int x, int y, int width, int height, std::uint32_t rop);
+    bool BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::uint16_t src,
+        int src_x, int src_y, std::uint32_t rop);
+    bool FillRect(std::uint16_t dc, const Rect& rect, std::uint16_t brush);
+    bool MoveTo(std::uint16_t dc, int x, int y);
+    bool LineTo(std::uint16_t dc, int x, int y);
+    bool Rectangle(std::uint16_t dc, int left, int top, int right, int bottom);
+    bool SetPixel(std::uint16_t dc, int x, int y, Colour colour);
+    Colour GetPixel(std::uint16_t dc, int x, int y);
+
+    // The pixels of a bitmap object, or null.
+    Bitmap* bitmap_pixels(std::uint16_t bitmap);
+    // Where drawing on `dc` lands; false for a DC that cannot draw.
+    bool target_of(std::uint16_t dc, DrawTarget& target);
+    DeviceContext* dc_of(std::uint16_t dc);
+    const DeviceContext* dc_of(std::uint16_t dc) const;
+
+private:
+    using Object = std::variant<std::monostate, Pen, Brush, FontObject, BitmapObject, DeviceContext>;
+    std::uint16_t add(Object object);
+    template <typename T> T* get(std::uint16_t handle);
+    bool stock(std::uint16_t handle) const;
+    void fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t rop,
+        std::uint32_t pattern_pixel, const Bitmap* src, Point src_origin);
+    void draw_line(const DrawTarget& t, const DcState& s, Point a, Point b);
+
+    DisplaySurface& m_display;
+    std::vector<Object> m_objects;
+    std::vector<std::uint16_t> m_free;
+    std::uint16_t m_stock[stock::last + 1] = {};
+    std::uint16_t m_default_bitmap = 0;
+    std::shared_ptr<FixedFont> m_fonts[stock::last + 1];
+};
+
+} // namespace zorv

@@ -1,0 +1,49 @@
+#pragma once
+// The host backend: what shows the screen and where a person's input comes from. The rest of
+// the platform does not know which backend runs.
+
+#include "platform/gdi/bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv {
+
+struct HostEvent {
+    enum class Kind { key, text, mouse_move, mouse_button, close, resize };
+    Kind kind = Kind::key;
+    std::uint8_t vk = 0;     // key: the virtual-key code of the German layout
+    bool down = false;       // key, mouse_button
+    std::string text;        // text: Windows-1252 characters typed
+    Point position;          // mouse: screen position; resize: the new width and height
+    int button = 0;          // mouse_button: 0 left, 1 right, 2 middle
+    bool double_click = false;
+};
+
+class HostBackend {
+public:
+    virtual ~HostBackend() = default;
+    // True when a person can give input (a real window); false for the headless screen.
+    virtual bool interactive() const = 0;
+    // Shows the screen's changed part (taken from the screen's dirty rectangle), with the
+    // caret (drawn inverted, blinking) and the mouse pointer `cursor` (a cursor id).
+    // Cheap when nothing changed; may skip frames to keep up with fast output.
+    virtual void present(Bitmap& screen, std::optional<Rect> caret, std::uint16_t cursor) = 0;
+    // Appends the input that is waiting, without waiting.
+    virtual void poll(std::vector<HostEvent>& out) = 0;
+    // Sleeps until input arrives or `timeout_ms` passes.
+    virtual void wait(int timeout_ms) = 0;
+    // An audible beep (headless: nothing).
+    virtual void beep() = 0;
+};
+
+// The headless screen: a framebuffer in memory, no input.
+std::unique_ptr<HostBackend> make_headless_backend();
+// An SDL2 window showing the screen; nothing when SDL is not built in or no display opens.
+std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height,
+    const std::string& title);
+
+} // namespace zorv

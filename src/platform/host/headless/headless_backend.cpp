@@ -1,0 +1,26 @@
+// The headless backend: the screen stays in memory; nothing comes from outside.
+
+#include "platform/host/backend.h"
+
+namespace zorv {
+
+namespace {
+
+class HeadlessBackend final : public HostBackend {
+public:
+    bool interactive() const override { return false; }
+    void present(Bitmap& screen, std::optional<Rect>, std::uint16_t) override { screen.take_dirty(); }
+    void poll(std::vector<HostEvent>&) override {}
+    void wait(int) override {}
+    void beep() override {}
+};
+
+} // namespace
+
+std::unique_ptr<HostBackend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+
+#ifndef ZORV_HAVE_SDL
+std::unique_ptr<HostBackend> make_sdl_backend(int, int, const std::string&) { return nullptr; }
+#endif
+
+} // namespace zorv

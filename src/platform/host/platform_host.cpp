@@ -1,0 +1,128 @@
+// The platform object: the window system on its host backend, and where input comes from.
+
+#include "platform/host/backend.h"
+#include "platform/host/scripted_input.h"
+#include "platform/kernel/codepage.h"
+#include "platform/platform.h"
+#include "platform/user/window_manager.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace zorv {
+
+namespace {
+
+void apply_host_event(WindowManager& user, const HostEvent& e)
+{
+    switch (e.kind) {
+    case HostEvent::Kind::key: user.input_key(e.vk, e.down); break;
+    case HostEvent::Kind::text:
+        for (char c : e.text)
+            user.input_char(static_cast<std::uint8_t>(c));
+        break;
+    case HostEvent::Kind::mouse_move: user.input_mouse_move(e.position); break;
+    case HostEvent::Kind::mouse_button:
+        user.input_mouse_button(e.position, e.button, e.down, e.double_click);
+        break;
+    case HostEvent::Kind::close:
+    case HostEvent::Kind::resize: break; // handled by the caller
+    }
+}
+
+} // namespace
+
+Platform::Platform(PlatformOptions options, Automation& automation)
+    : m_options(options)
+    , m_automation(automation)
+    , m_user(std::make_unique<WindowManager>(std::max(options.screen_width, 64),
+          std::max(options.screen_height, 64)))
+    , m_host(make_headless_backend())
+    , m_scripted(std::make_unique<ScriptedInput>())
+{
+    // Modal loops of the window system wait like the program does.
+    m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+}
+
+Platform::~Platform() = default;
+
+Gdi& Platform::gdi() { return m_user->gdi(); }
+
+void Platform::set_host(std::unique_ptr<HostBackend> host)
+{
+    if (host)
+        m_host = std::move(host);
+}
+
+int Platform::ShowCursor(bool show) { return m_user->ShowCursor(show); }
+
+void Platform::poll_host()
+{
+    std::vector<HostEvent> events;
+    m_host->poll(events);
+    for (const HostEvent& e : events) {
+        if (e.kind == HostEvent::Kind::close) {
+            // The person closes the window that shows the screen: the main window's close.
+            std::uint16_t target = m_user->GetActiveWindow();
+            for (std::uint16_t t : m_user->children(0))
+                if (m_user->IsWindowVisible(t) && !m_user->GetParent(t))
+                    target = t;
+            if (target)
+                m_user->PostMessage(target, wm::syscommand, sc::close, 0);
+            else
+                m_user->PostQuitMessage(255);
+        } else {
+            apply_host_event(*m_user, e);
+        }
+    }
+    m_host->present(m_user->screen(), m_user->caret_rect(), m_user->current_cursor());
+}
+
+bool Platform::WaitMessage(std::uint16_t main_window)
+{
+    if (main_window)
+        m_main_window_hint = main_window;
+    poll_host();
+    if (!m_user->queue_empty())
+        return true;
+    if (auto e = m_scripted->next()) {
+        ScriptedInput::deliver(*e, *m_user, main_window);
+        return true;
+    }
+    if (m_options.stdin_input && m_stdin_open) {
+        // Standard input types into the focused window, one character per wait.
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        const bool blocking = !m_host->interactive();
+        if (blocking || ::poll(&fd, 1, 0) > 0) {
+            char c = 0;
+            ssize_t n = ::read(STDIN_FILENO, &c, 1);
+            if (n <= 0) {
+                m_stdin_open = false;
+            } else {
+                std::string bytes(1, c);
+                // A UTF-8 sequence is read whole and typed as its Windows-1252 character.
+                auto lead = static_cast<unsigned char>(c);
+                int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+                for (int i = 0; i < more && ::read(STDIN_FILENO, &c, 1) == 1; ++i)
+                    bytes.push_back(c);
+                std::string ansi = utf8_to_ansi(bytes);
+                const bool skip = ansi == "\n" && m_stdin_after_cr;
+                m_stdin_after_cr = ansi == "\r";
+                if (!skip) {
+                    ScriptEvent e;
+                    e.kind = ScriptEvent::Kind::character;
+                    e.code = static_cast<std::uint8_t>(ansi == "\n" ? '\r' : ansi.empty() ? '?' : ansi[0]);
+                    ScriptedInput::deliver(e, *m_user, main_window);
+                }
+                return true;
+            }
+        }
+    }
+    if (!m_host->interactive())
+        return false;
+    m_host->wait(20);
+    poll_host();
+    return true;
+}
+
+} // namespace zorv

@@ -1,0 +1,168 @@
+// The classic look of window frames: a black outline, the grey sizing border, the caption bar
+// with the system-menu box and the minimize and maximize buttons, and the menu bar. All of the
+// look lives here, so a different style is one file.
+
+#include "platform/user/window_manager.h"
+
+namespace zorv {
+
+namespace {
+
+constexpr Colour black = 0x000000;
+constexpr Colour white = 0xFFFFFF;
+constexpr Colour light_grey = 0xC0C0C0;
+constexpr Colour dark_grey = 0x808080;
+constexpr Colour active_caption = 0x800000;   // navy
+constexpr Colour inactive_caption = 0xFFFFFF;
+
+struct FramePainter {
+    Gdi& gdi;
+    std::uint16_t dc;
+
+    void fill(const Rect& r, Colour c)
+    {
+        std::uint16_t brush = gdi.CreateSolidBrush(c);
+        gdi.FillRect(dc, r, brush);
+        gdi.DeleteObject(brush);
+    }
+    void outline(const Rect& r, Colour c)
+    {
+        fill({r.left, r.top, r.right, r.top + 1}, c);
+        fill({r.left, r.bottom - 1, r.right, r.bottom}, c);
+        fill({r.left, r.top, r.left + 1, r.bottom}, c);
+        fill({r.right - 1, r.top, r.right, r.bottom}, c);
+    }
+    void raised_button(const Rect& r)
+    {
+        fill(r, light_grey);
+        fill({r.left, r.top, r.right - 1, r.top + 1}, white);
+        fill({r.left, r.top, r.left + 1, r.bottom - 1}, white);
+        fill({r.left, r.bottom - 1, r.right, r.bottom}, dark_grey);
+        fill({r.right - 1, r.top, r.right, r.bottom}, dark_grey);
+    }
+    // A filled triangle pointing up or down, centred in r.
+    void arrow(const Rect& r, bool up)
+    {
+        const int cx = (r.left + r.right) / 2;
+        const int cy = (r.top + r.bottom) / 2;
+        for (int i = 0; i < 4; ++i) {
+            int y = up ? cy - 2 + i : cy + 1 - i;
+            fill({cx - i, y, cx + i + 1, y + 1}, black);
+        }
+    }
+    void text(int x, int y, std::string_view s, Colour fg, Colour bg)
+    {
+        gdi.SetTextColor(dc, fg);
+        gdi.SetBkColor(dc, bg);
+        gdi.SetBkMode(dc, transparent_mode);
+        gdi.TextOut(dc, x, y, s);
+    }
+};
+
+// Menu text without the "&" marks, and the position of the mnemonic character.
+std::string menu_label(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == '\t')
+            break;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+void WindowManager::draw_frame(std::uint16_t window)
+{
+    Window* w = find(window);
+    if (!w || (w->style & ws::child) || !IsWindowVisible(window) || window == m_desktop)
+        return;
+    std::uint16_t dc = m_gdi.window_dc(window, true);
+    FramePainter p{m_gdi, dc};
+    m_gdi.SelectObject(dc, m_gdi.GetStockObject(stock::system_font));
+    const Rect all{0, 0, w->rect.width(), w->rect.height()};
+    const Rect client = client_area_in_window(*w);
+    const int frame = client.left;
+    if (frame > 0) {
+        p.outline(all, black);
+        if (frame > 1) {
+            for (int i = 1; i < frame - 1; ++i)
+                p.outline({i, i, all.right - i, all.bottom - i}, light_grey);
+            p.outline({frame - 1, frame - 1, all.right - frame + 1, all.bottom - frame + 1}, black);
+        }
+    }
+    const bool has_caption = !(w->style & ws::popup) || (w->style & ws::caption) == ws::caption;
+    int y = frame;
+    if (has_caption) {
+        const int size = metrics::caption;
+        Rect bar{frame, y, all.right - frame, y + size};
+        const bool active = m_active == window;
+        const Colour bg = active ? active_caption : inactive_caption;
+        const Colour fg = active ? white : black;
+        p.fill(bar, bg);
+        int left = bar.left;
+        int right = bar.right;
+        if (w->style & ws::sysmenu) {
+            Rect box{left, bar.top, left + size, bar.bottom};
+            p.fill(box, light_grey);
+            p.fill({box.right - 1, box.top, box.right, box.bottom}, black);
+            p.fill({box.left + 3, box.top + 8, box.right - 4, box.top + 11}, white);
+            p.outline({box.left + 3, box.top + 7, box.right - 3, box.top + 12}, dark_grey);
+            left += size;
+        }
+        if (w->style & ws::maximizebox) {
+            Rect b{right - size, bar.top, right, bar.bottom};
+            p.raised_button(b);
+            p.fill({b.left - 1, b.top, b.left, b.bottom}, black);
+            if (w->style & ws::maximize) {
+                p.arrow({b.left, b.top - 4, b.right, b.bottom - 4}, true);
+                p.arrow({b.left, b.top + 4, b.right, b.bottom + 4}, false);
+            } else {
+                p.arrow(b, true);
+            }
+            right -= size + 1;
+        }
+        if (w->style & ws::minimizebox) {
+            Rect b{right - size, bar.top, right, bar.bottom};
+            p.raised_button(b);
+            p.fill({b.left - 1, b.top, b.left, b.bottom}, black);
+            p.arrow(b, false);
+            right -= size + 1;
+        }
+        const int chars = std::max(0, (right - left) / 8);
+        std::string title = w->text.substr(0, static_cast<std::size_t>(chars));
+        const int text_x = left + (right - left - 8 * static_cast<int>(title.size())) / 2;
+        m_gdi.SelectObject(dc, m_gdi.GetStockObject(stock::system_font));
+        p.text(text_x, bar.top + 2, title, fg, bg);
+        p.fill({frame, bar.bottom, all.right - frame, bar.bottom + 1}, black);
+        y = bar.bottom + 1;
+    }
+    if (w->menu) {
+        Rect bar{frame, y, all.right - frame, y + metrics::menu};
+        p.fill(bar, white);
+        int x = bar.left + 8;
+        if (const Menu* m = menu_of(w->menu)) {
+            for (const MenuItem& item : m->items) {
+                if (item.flags & mf::separator)
+                    continue;
+                std::string label = menu_label(item.text);
+                const Colour fg = (item.flags & mf::grayed) ? dark_grey : black;
+                p.text(x, bar.top + 2, label, fg, white);
+                x += 8 * static_cast<int>(label.size()) + 16;
+            }
+        }
+        p.fill({frame, bar.bottom, all.right - frame, bar.bottom + 1}, black);
+    }
+    m_gdi.DeleteDC(dc);
+}
+
+void WindowManager::DrawMenuBar(std::uint16_t window)
+{
+    if (find(window))
+        draw_frame(window);
+}
+
+} // namespace zorv

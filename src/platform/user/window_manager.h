@@ -1,0 +1,286 @@
+#pragma once
+// USER: window classes, windows with 16-bit handles, parent and child, Z order, the message
+// queue, painting, focus and activation, carets, cursors and the keyboard state. One thread
+// owns everything; window procedures run synchronously inside SendMessage, DispatchMessage
+// and the calls that send messages.
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/messages.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv {
+
+using WindowProc = std::function<std::int32_t(std::uint16_t window, std::uint16_t message,
+    std::uint16_t wparam, std::int32_t lparam)>;
+
+struct Message {
+    std::uint16_t window = 0;
+    std::uint16_t message = 0;
+    std::uint16_t wparam = 0;
+    std::int32_t lparam = 0;
+    Point point; // screen position of the mouse when the message was queued
+};
+
+struct WindowClass {
+    std::string name; // compared without regard to case
+    std::uint16_t style = 0;
+    WindowProc proc;
+    std::uint16_t icon = 0;
+    std::uint16_t cursor = 0;
+    std::uint16_t background = 0; // a brush, 0 for none
+};
+
+inline constexpr std::uint16_t cs_owndc = 0x0020;
+inline constexpr std::uint16_t cs_dblclks = 0x0008;
+
+// Non-client hit-test codes.
+namespace ht {
+inline constexpr int nowhere = 0;
+inline constexpr int client = 1;
+inline constexpr int caption = 2;
+inline constexpr int sysmenu = 3;
+inline constexpr int menu = 5;
+inline constexpr int minbutton = 8;
+inline constexpr int maxbutton = 9;
+inline constexpr int border = 18;
+} // namespace ht
+
+// The frame metrics of the classic look.
+namespace metrics {
+inline constexpr int border = 1;
+inline constexpr int thick_frame = 4;
+inline constexpr int dialog_frame = 4;
+inline constexpr int caption = 19; // without the line below it
+inline constexpr int menu = 18;    // without the line below it
+} // namespace metrics
+
+struct Window {
+    std::uint16_t handle = 0;
+    std::size_t window_class = 0;
+    std::string text;
+    std::uint32_t style = 0;
+    std::uint32_t ex_style = 0;
+    Rect rect;                  // relative to the parent's client area (screen for top level)
+    Rect restored;              // the rectangle before minimising or maximising
+    std::uint16_t parent = 0;   // child windows
+    std::uint16_t owner = 0;    // owned top-level windows
+    std::uint16_t id = 0;       // child windows: the control id
+    std::uint16_t menu = 0;     // top-level windows: the menu bar
+    std::uint16_t dc = 0;       // the window's own device context
+    std::uint16_t icon = 0;
+    Region update;              // client coordinates
+    bool erase = false;
+    bool destroying = false;
+    WindowProc proc;            // subclassed procedure; the class's when empty
+};
+
+// The menus of the window system.
+struct MenuItem {
+    std::uint16_t flags = 0;
+    std::uint16_t id = 0;
+    std::uint16_t submenu = 0;
+    std::string text;
+};
+struct Menu {
+    bool popup = false;
+    std::vector<MenuItem> items;
+};
+
+// Host input, given to the window manager by the backend or by scripted input.
+class WindowManager : public DisplaySurface {
+public:
+    WindowManager(int screen_width, int screen_height);
+    ~WindowManager() override;
+
+    Gdi& gdi() { return m_gdi; }
+    Bitmap& screen() override { return m_screen; }
+    bool window_surface(std::uint16_t window, bool whole, Point& origin, Region& visible) override;
+
+    // Classes.
+    bool RegisterClass(const WindowClass& window_class);
+    const WindowClass* find_class(std::string_view name) const;
+    bool GetClassName(std::uint16_t window, std::string& name) const;
+    std::uint16_t SetClassWord(std::uint16_t window, int index, std::uint16_t value);
+
+    // Windows. CreateWindow sends WM_NCCREATE / WM_CREATE; 0 when it fails.
+    std::uint16_t CreateWindow(std::string_view class_name, std::string_view title,
+        std::uint32_t style, int x, int y, int width, int height, std::uint16_t parent,
+        std::uint16_t menu_or_id);
+    bool DestroyWindow(std::uint16_t window);
+    bool IsWindow(std::uint16_t window) const { return find(window) != nullptr; }
+    Window* find(std::uint16_t window);
+    const Window* find(std::uint16_t window) const;
+    std::uint16_t GetDesktopWindow() const { return m_desktop; }
+    std::uint16_t GetParent(std::uint16_t window) const;
+    std::uint16_t GetNextWindow(std::uint16_t window, bool previous) const;
+    // Children of `parent` (0: top-level windows), topmost first.
+    std::vector<std::uint16_t> children(std::uint16_t parent) const;
+    std::uint16_t child_with_id(std::uint16_t parent, std::uint16_t id) const;
+
+    bool SetWindowPos(std::uint16_t window, std::uint16_t insert_after, int x, int y, int width,
+        int height, unsigned flags);
+    bool MoveWindow(std::uint16_t window, int x, int y, int width, int height);
+    bool ShowWindow(std::uint16_t window, int command);
+    bool IsWindowVisible(std::uint16_t window) const;
+    bool EnableWindow(std::uint16_t window, bool enable);
+    bool IsWindowEnabled(std::uint16_t window) const;
+    bool SetWindowText(std::uint16_t window, std::string_view text);
+    std::string GetWindowText(std::uint16_t window) const;
+    bool GetWindowRect(std::uint16_t window, Rect& rect) const;
+    bool GetClientRect(std::uint16_t window, Rect& rect) const;
+    bool ClientToScreen(std::uint16_t window, Point& point) const;
+    bool ScreenToClient(std::uint16_t window, Point& point) const;
+    // The client area's rectangle in the window's own rectangle (0,0 at the window's corner).
+    Rect client_area_in_window(const Window& w) const;
+    Rect screen_rect(const Window& w) const;
+    std::uint16_t WindowFromPoint(Point screen_point) const;
+    int hit_test(std::uint16_t window, Point screen_point) const;
+
+    // Painting.
+    bool InvalidateRect(std::uint16_t window, const Rect* rect, bool erase);
+    bool UpdateWindow(std::uint16_t window);
+    std::uint16_t BeginPaint(std::uint16_t window, Rect& paint_rect);
+    void EndPaint(std::uint16_t window);
+    std::uint16_t GetDC(std::uint16_t window);
+    std::uint16_t GetWindowDC(std::uint16_t window);
+    // Scrolls the client area's pixels on the screen and invalidates what is uncovered.
+    bool ScrollWindow(std::uint16_t window, int dx, int dy, const Rect* area);
+    // Redraws the frame (caption, borders, menu bar) of a top-level window.
+    void draw_frame(std::uint16_t window);
+    void DrawMenuBar(std::uint16_t window);
+
+    // Messages.
+    std::int32_t SendMessage(std::uint16_t window, std::uint16_t message, std::uint16_t wparam,
+        std::int32_t lparam);
+    bool PostMessage(std::uint16_t window, std::uint16_t message, std::uint16_t wparam,
+        std::int32_t lparam);
+    void PostQuitMessage(int exit_code);
+    // Takes the next message (posted and input messages in order, then WM_PAINT for a window
+    // that needs painting); false when there is none. Does not wait.
+    bool PeekMessage(Message& message, bool remove);
+    bool TranslateMessage(const Message& message);
+    std::int32_t DispatchMessage(const Message& message);
+    std::int32_t DefWindowProc(std::uint16_t window, std::uint16_t message, std::uint16_t wparam,
+        std::int32_t lparam);
+    std::int32_t CallWindowProc(std::uint16_t window, std::uint16_t message,
+        std::uint16_t wparam, std::int32_t lparam);
+    bool queue_empty() const { return m_queue.empty() && !needs_paint(); }
+    bool needs_paint() const;
+
+    // Focus, activation, capture.
+    std::uint16_t SetFocus(std::uint16_t window);
+    std::uint16_t GetFocus() const { return m_focus; }
+    std::uint16_t SetActiveWindow(std::uint16_t window);
+    std::uint16_t GetActiveWindow() const { return m_active; }
+    std::uint16_t SetCapture(std::uint16_t window);
+    void ReleaseCapture();
+    std::uint16_t GetCapture() const { return m_capture; }
+
+    // Carets: the blinking bar of the focused window, drawn by the host over the screen.
+    bool CreateCaret(std::uint16_t window, int width, int height);
+    bool SetCaretPos(int x, int y);
+    bool ShowCaret(std::uint16_t window);
+    bool HideCaret(std::uint16_t window);
+    bool DestroyCaret();
+    // The caret's screen rectangle, when one is shown.
+    std::optional<Rect> caret_rect() const;
+
+    // Cursors: predefined ids 32512.. as handles; the host shows the current one.
+    std::uint16_t LoadCursor(std::uint16_t id);
+    std::uint16_t SetCursor(std::uint16_t cursor);
+    std::uint16_t current_cursor() const { return m_cursor; }
+    int ShowCursor(bool show);
+
+    // Keyboard state: bit 0x80 down, bit 0x01 toggled.
+    std::int16_t GetKeyState(int vk) const;
+    std::int16_t GetAsyncKeyState(int vk) const { return GetKeyState(vk); }
+    void set_key_state(std::uint8_t vk, bool down);
+
+    // Input from the host or from scripted input: queued as the messages a real device gives.
+    void input_key(std::uint8_t vk, bool down);
+    void input_char(std::uint8_t code);
+    void input_mouse_move(Point screen_point);
+    // button 0 left, 1 right, 2 middle; `double_click` gives the double-click message.
+    void input_mouse_button(Point screen_point, int button, bool down, bool double_click = false);
+    Point cursor_pos() const { return m_cursor_pos; }
+
+    // Menus.
+    std::uint16_t CreateMenu();
+    std::uint16_t CreatePopupMenu();
+    bool DestroyMenu(std::uint16_t menu);
+    bool IsMenu(std::uint16_t menu) const { return menu_of(menu) != nullptr; }
+    bool AppendMenu(std::uint16_t menu, std::uint16_t flags, std::uint16_t id_or_popup,
+        std::string_view text);
+    bool InsertMenu(std::uint16_t menu, std::uint16_t position, std::uint16_t flags,
+        std::uint16_t id_or_popup, std::string_view text);
+    bool RemoveMenu(std::uint16_t menu, std::uint16_t position, std::uint16_t flags);
+    int CheckMenuItem(std::uint16_t menu, std::uint16_t id, std::uint16_t flags);
+    int EnableMenuItem(std::uint16_t menu, std::uint16_t id, std::uint16_t flags);
+    bool SetMenu(std::uint16_t window, std::uint16_t menu);
+    std::uint16_t GetMenu(std::uint16_t window) const;
+    Menu* menu_of(std::uint16_t menu);
+    const Menu* menu_of(std::uint16_t menu) const;
+    // Shows a floating menu at a screen point and tracks the mouse and the keyboard until an
+    // item is chosen (its command is posted to `owner`) or the menu is dismissed. Returns the
+    // command chosen, 0 for none; a handle that is no menu shows nothing.
+    std::uint16_t TrackPopupMenu(std::uint16_t menu, Point screen_point, std::uint16_t owner);
+    // The item with command `id` in `menu` or its submenus.
+    MenuItem* find_item(std::uint16_t menu, std::uint16_t id);
+
+    // Runs whenever a modal loop of the window system (menu tracking, message boxes) has
+    // nothing to do: waits for input. Set by the platform; false when no input can come.
+    std::function<bool()> wait_for_input;
+
+    // Screen-wide redraw of a rectangle: desktop, frames and invalidated clients.
+    void redraw_screen(const Rect& area);
+    std::uint32_t desktop_pixel() const { return m_desktop_pixel; }
+    std::uint16_t active_caption_target() const { return m_active; }
+
+private:
+    std::uint16_t new_handle();
+    Region visible_region(const Window& w, bool whole) const;
+    void destroy_recursive(std::uint16_t window);
+    void activate_top_level(std::uint16_t window);
+    std::uint16_t top_level_of(std::uint16_t window) const;
+    void move_to_top(std::uint16_t window);
+    std::uint16_t mouse_target(Point screen_point, int& hit) const;
+    void queue(Message m) { m_queue.push_back(m); }
+    std::uint16_t add_menu(bool popup);
+
+    Bitmap m_screen;
+    Gdi m_gdi;
+    std::vector<WindowClass> m_classes;
+    std::vector<std::optional<Window>> m_windows; // index = handle slot
+    std::vector<std::uint16_t> m_top_order;       // top-level windows, topmost first
+    std::deque<Message> m_queue;
+    std::uint16_t m_desktop = 0;
+    std::uint16_t m_focus = 0;
+    std::uint16_t m_active = 0;
+    std::uint16_t m_capture = 0;
+    std::uint16_t m_next_handle_slot = 0;
+    std::uint32_t m_desktop_pixel = 0x008080;
+
+    struct Caret {
+        std::uint16_t window = 0;
+        int width = 0;
+        int height = 0;
+        Point pos;
+        int hide_count = 1;
+    } m_caret;
+    std::uint16_t m_cursor = 0;
+    int m_cursor_count = 0;
+    Point m_cursor_pos;
+    std::array<std::uint8_t, 256> m_keys{};
+    std::uint16_t m_last_click_window = 0;
+
+    std::vector<std::optional<Menu>> m_menus;
+};
+
+} // namespace zorv

@@ -1,0 +1,302 @@
+// The text console of the main window: a grid of cells drawn on the window DC and the shadow
+// DC alike, with line handling, scrolling and keyboard line input.
+
+#include "platform/gdi/gdi.h"
+#include "platform/host/backend.h"
+#include "platform/kernel/codepage.h"
+#include "platform/platform.h"
+#include "platform/user/window_manager.h"
+#include "ui/console.h"
+
+#include <cstdio>
+
+namespace zorv {
+
+namespace {
+
+// The 16 console colours as colour references.
+constexpr Colour console_colours[16] = {
+    0x000000, 0x880000, 0x008800, 0x880088, 0x000088, 0x888800, 0x008888, 0xCCCCCC,
+    0x444444, 0xFF0000, 0x00FF00, 0xFF00FF, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFFFFFF,
+};
+
+// The console as the buffer can hold it: a size beyond the capacity or below zero is cut.
+int usable_columns(const ConsoleState& c) { return std::clamp(c.columns, 0, c.capacity_columns); }
+int usable_rows(const ConsoleState& c) { return std::clamp(c.rows, 0, c.capacity_rows); }
+
+std::uint8_t* cell(ConsoleState& c, int column, int row)
+{
+    const int rows = usable_rows(c);
+    const int columns = usable_columns(c);
+    if (rows <= 0 || columns <= 0 || column < 0 || column >= columns || row < 0 || row >= rows
+        || c.buffer.empty())
+        return nullptr;
+    const int buffer_row = (row + c.first_line) % rows;
+    const std::size_t at = static_cast<std::size_t>(column) + static_cast<std::size_t>(buffer_row) * columns;
+    return at < c.buffer.size() ? &c.buffer[at] : nullptr;
+}
+
+struct ConsoleDrawing {
+    Interpreter& in;
+    std::uint16_t old_window_font = 0;
+    std::uint16_t old_shadow_font = 0;
+
+    explicit ConsoleDrawing(Interpreter& i, int font)
+        : in(i)
+    {
+        UiState& u = ui(in);
+        Gdi& g = gdi_of(in);
+        const std::uint16_t f = g.GetStockObject(stock_font_of_console_font(font));
+        const Colour fg = console_colours[u.console.attribute & 15];
+        const Colour bg = console_colours[u.console.attribute >> 4];
+        old_window_font = g.SelectObject(u.window_dc, f);
+        old_shadow_font = g.SelectObject(u.shadow_dc, f);
+        for (std::uint16_t dc : {u.window_dc, u.shadow_dc}) {
+            g.SetTextColor(dc, fg);
+            g.SetBkColor(dc, bg);
+            g.SetBkMode(dc, opaque_mode);
+        }
+    }
+    void select(int font)
+    {
+        UiState& u = ui(in);
+        Gdi& g = gdi_of(in);
+        const std::uint16_t f = g.GetStockObject(stock_font_of_console_font(font));
+        g.SelectObject(u.window_dc, f);
+        g.SelectObject(u.shadow_dc, f);
+    }
+    void text(int x, int y, std::string_view s)
+    {
+        UiState& u = ui(in);
+        gdi_of(in).TextOut(u.window_dc, x, y, s);
+        gdi_of(in).TextOut(u.shadow_dc, x, y, s);
+    }
+    ~ConsoleDrawing()
+    {
+        UiState& u = ui(in);
+        if (old_window_font)
+            gdi_of(in).SelectObject(u.window_dc, old_window_font);
+        if (old_shadow_font)
+            gdi_of(in).SelectObject(u.shadow_dc, old_shadow_font);
+    }
+};
+
+void show_span(Interpreter& in, int left, int right)
+{
+    ConsoleState& c = ui(in).console;
+    if (left >= right)
+        return;
+    const int columns = usable_columns(c);
+    right = std::min(right, columns);
+    if (left >= right || !cell(c, left, c.cursor_row))
+        return;
+    ConsoleDrawing d(in, c.font);
+    const int x = left * c.cell_width;
+    const int y = c.cursor_row * c.cell_height;
+    if (c.font != c.tallest_font) {
+        d.select(c.tallest_font);
+        d.text(x, y, std::string(static_cast<std::size_t>(right - left), ' '));
+        d.select(c.font);
+    }
+    std::string chars(reinterpret_cast<const char*>(cell(c, left, c.cursor_row)),
+        static_cast<std::size_t>(right - left));
+    d.text(x, y, chars);
+}
+
+void scroll_up(Interpreter& in)
+{
+    UiState& u = ui(in);
+    ConsoleState& c = u.console;
+    const int rows = usable_rows(c);
+    const int columns = usable_columns(c);
+    if (rows <= 0)
+        return;
+    c.first_line = (c.first_line + 1) % rows;
+    if (std::uint8_t* bottom = cell(c, 0, rows - 1))
+        std::fill(bottom, bottom + columns, ' ');
+    WindowManager& w = user_of(in);
+    // The shadow scrolls with the window, so a repaint shows what the window showed; the new
+    // strip gets the background the console was cleared with.
+    Rect client;
+    w.GetClientRect(u.main_window, client);
+    if (Bitmap* shadow = gdi_of(in).bitmap_pixels(u.shadow_bitmap)) {
+        shadow->scroll(client, 0, -c.cell_height);
+        shadow->fill({client.left, client.bottom - c.cell_height, client.right, client.bottom},
+            u.background_pixel);
+    }
+    w.ScrollWindow(u.main_window, 0, -c.cell_height, nullptr);
+    w.UpdateWindow(u.main_window);
+}
+
+} // namespace
+
+void ConsoleWrite(Interpreter& in, std::string_view characters)
+{
+    EnsureMainWindow(in);
+    UiState& u = ui(in);
+    ConsoleState& c = u.console;
+    if (u.options.stdio && !u.stdio_echo_suppressed) {
+        std::string out;
+        for (char ch : characters)
+            if (ch != '\r')
+                out.push_back(ch);
+        std::string utf8 = ansi_to_utf8(out);
+        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+        std::fflush(stdout);
+    }
+    if (!u.window_created)
+        return;
+    int left = c.cursor_column;
+    int right = c.cursor_column;
+    const int columns = usable_columns(c);
+    const int rows = usable_rows(c);
+    // The span is drawn once per row rather than after every character: nothing can look at
+    // the surfaces in between, so the pixels come out the same.
+    for (char ch : characters) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        if (code == 10) {
+            show_span(in, left, right);
+            left = right = 0;
+            c.cursor_column = 0;
+            c.cursor_row += 1;
+            if (c.cursor_row >= rows) {
+                c.cursor_row = std::max(rows - 1, 0);
+                scroll_up(in);
+            }
+        } else if (code == 13) {
+        } else if (code == 8) {
+            if (c.cursor_column > 0) {
+                c.cursor_column -= 1;
+                if (std::uint8_t* p = cell(c, c.cursor_column, c.cursor_row))
+                    *p = ' ';
+                left = std::min(left, c.cursor_column);
+            }
+        } else if (code == 7) {
+            in.platform.host().beep();
+        } else {
+            if (std::uint8_t* p = cell(c, c.cursor_column, c.cursor_row)) {
+                *p = code;
+                c.cursor_column += 1;
+                right = std::max(right, c.cursor_column);
+            }
+            // Past the last cell of the last row, further characters are dropped.
+            if (c.cursor_column >= columns && c.cursor_row + 1 < rows) {
+                show_span(in, left, right);
+                c.cursor_column = 0;
+                c.cursor_row += 1;
+                left = right = 0;
+            }
+        }
+    }
+    show_span(in, left, right);
+    c.cursor_column = std::clamp(c.cursor_column, 0, std::max(columns - 1, 0));
+    c.cursor_row = std::clamp(c.cursor_row, 0, std::max(rows - 1, 0));
+}
+
+std::uint8_t ConsoleReadKey(Interpreter& in)
+{
+    UiState& u = ui(in);
+    ConsoleState& c = u.console;
+    PumpMessages(in);
+    if (c.key_buffer.empty()) {
+        WindowManager& w = user_of(in);
+        const bool caret = u.main_window && w.GetFocus() == u.main_window;
+        if (caret) {
+            w.CreateCaret(u.main_window, c.cell_width, 2);
+            w.SetCaretPos(c.cursor_column * c.cell_width, c.cursor_row * c.cell_height + c.cell_ascent);
+            w.ShowCaret(u.main_window);
+        }
+        while (c.key_buffer.empty()) {
+            WaitForInput(in);
+            PumpMessages(in);
+        }
+        if (caret && u.main_window && w.GetFocus() == u.main_window)
+            w.DestroyCaret();
+    }
+    std::uint8_t code = c.key_buffer.front();
+    c.key_buffer.erase(c.key_buffer.begin());
+    return code;
+}
+
+std::string ConsoleReadLine(Interpreter& in, int capacity)
+{
+    // Reading from the console shows it: keys reach the key buffer only through the window.
+    EnsureMainWindow(in);
+    std::string line;
+    for (;;) {
+        std::uint8_t code = ConsoleReadKey(in);
+        if (code == 13)
+            break;
+        if (code == 8) {
+            if (!line.empty()) {
+                line.pop_back();
+                ConsoleWrite(in, "\b");
+            }
+        } else if (code >= 32) {
+            if (static_cast<int>(line.size()) < capacity - 2) {
+                line.push_back(static_cast<char>(code));
+                ConsoleWrite(in, std::string_view(reinterpret_cast<const char*>(&code), 1));
+            }
+        }
+    }
+    ConsoleWrite(in, "\r");
+    return line;
+}
+
+void ClearConsole(Interpreter& in)
+{
+    EnsureMainWindow(in);
+    ConsoleState& c = ui(in).console;
+    std::fill(c.buffer.begin(), c.buffer.end(), ' ');
+    c.cursor_column = 0;
+    c.cursor_row = 0;
+}
+
+void SetConsoleCursor(Interpreter& in, int column, int row)
+{
+    ConsoleState& c = ui(in).console;
+    c.cursor_column = std::clamp(column - 1, 0, std::max(usable_columns(c) - 1, 0));
+    c.cursor_row = std::clamp(row - 1, 0, std::max(usable_rows(c) - 1, 0));
+}
+
+void DrawCellText(Interpreter& in, int column, int row, std::string_view text, int count, int font)
+{
+    EnsureMainWindow(in);
+    UiState& u = ui(in);
+    ConsoleState& c = u.console;
+    if (count <= 0 || !u.window_created)
+        return;
+    std::string s(text.substr(0, static_cast<std::size_t>(count)));
+    s.resize(static_cast<std::size_t>(count), ' ');
+    const int col = std::clamp(column - 1, 0, std::max(usable_columns(c) - 1, 0));
+    const int r = std::clamp(row - 1, 0, std::max(usable_rows(c) - 1, 0));
+    const std::uint8_t saved = c.font;
+    c.font = static_cast<std::uint8_t>(font & 3);
+    {
+        ConsoleDrawing d(in, c.font);
+        d.text(col * c.cell_width, r * c.cell_height, s);
+        d.text(col * c.cell_width, r * c.cell_height + 1, s);
+    }
+    c.font = saved;
+}
+
+std::vector<std::string> console_rows(Interpreter& in)
+{
+    UiState& u = ui(in);
+    if (u.console_snapshot && !u.window_created)
+        return *u.console_snapshot;
+    ConsoleState& c = u.console;
+    std::vector<std::string> rows;
+    if (!u.window_created)
+        return rows;
+    for (int r = 0; r < usable_rows(c); ++r) {
+        const std::uint8_t* p = cell(c, 0, r);
+        std::string row(reinterpret_cast<const char*>(p), static_cast<std::size_t>(usable_columns(c)));
+        while (!row.empty() && row.back() == ' ')
+            row.pop_back();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace zorv
