@@ -1,6 +1,7 @@
 #include "data/table_functions.h"
 
 #include "core/errors.h"
+#include "platform/platform.h"
 #include "data/memo.h"
 #include "data/ndx_index.h"
 #include "ui/item_list.h"
@@ -8,6 +9,13 @@
 #include "values/scanner.h"
 
 namespace zorv {
+
+TableState& table_state(Interpreter& in)
+{
+    TableState& s = in.module<TableState>();
+    s.context.clock = &in.platform.clock();
+    return s;
+}
 
 void TableState::on_end(Interpreter&, int)
 {

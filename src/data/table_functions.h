@@ -21,7 +21,7 @@ struct TableState : Module {
     void on_end(Interpreter&, int) override;
 };
 
-inline TableState& table_state(Interpreter& in) { return in.module<TableState>(); }
+TableState& table_state(Interpreter& in);
 
 // The table functions and statements, the system variables of the current table, and the
 // item-list statements they share with the dialogs.
