@@ -37,7 +37,7 @@ void branch_scan(Interpreter& in, int not_found_message)
         char caption[24];
         std::snprintf(caption, sizeof caption, "Zeile %6d !", stop);
         in.current_line = Text(caption);
-        in.args = in.program.line(stop).substr(1);
+        in.args.show_line(in.program, stop, 1);
         ScanArgument(in, ' ', 0);
         if (in.reg.integer != 0)
             return;

@@ -5,6 +5,8 @@
 #include "functions/system_variables.h"
 #include "values/conversions.h"
 
+#include <vector>
+
 namespace zorv {
 
 namespace {
@@ -16,11 +18,22 @@ struct Split {
     std::size_t consumed;
 };
 
-Split split_argument(Interpreter& in, char separator)
+// Also the effect on the separator registers: last_separator is always set, end_of_list
+// only ever set.
+struct SplitEffect {
+    Split split;
+    char last_separator;
+    bool end_of_list;
+};
+
+SplitEffect split_text(std::string_view args, char separator)
 {
-    const std::string_view args = in.args.view();
-    Registers& r = in.reg;
-    Split s{args.size(), args.size()};
+    SplitEffect e{{args.size(), args.size()}, ' ', false};
+    Split& s = e.split;
+    struct {
+        char& last_separator;
+        bool& end_of_list;
+    } r{e.last_separator, e.end_of_list};
     if (separator == sep_list) {
         std::size_t pc = FindSeparator(',', args);
         std::size_t ps = FindSeparator(';', args);
@@ -47,23 +60,29 @@ Split split_argument(Interpreter& in, char separator)
             s = {n + skip - 1, n + skip};
         r.last_separator = separator;
     }
-    return s;
+    return e;
 }
 
-void evaluate_text_literal(Interpreter& in, const Text& t, int expected_kind)
+Split split_argument(Interpreter& in, char separator)
 {
-    Registers& r = in.reg;
-    r.kind = ValueKind::text;
-    // A lone double quote is the empty text. (t may be the text register itself.)
-    std::string_view body = t.size() >= 2 ? t.view().substr(1, t.size() - 2) : std::string_view{};
-    if (expected_kind == kind_raw_text || body.find('\\') == std::string_view::npos) {
-        r.text.assign(body);
-        return;
-    }
+    const SplitEffect e = split_text(in.args.view(), separator);
+    in.reg.last_separator = e.last_separator;
+    if (e.end_of_list)
+        in.reg.end_of_list = true;
+    return e.split;
+}
+
+// The value of a text literal (with its quotes).
+Text literal_value(std::string_view t, bool raw)
+{
+    // A lone double quote is the empty text.
+    std::string_view body = t.size() >= 2 ? t.substr(1, t.size() - 2) : std::string_view{};
+    if (raw || body.find('\\') == std::string_view::npos)
+        return Text(body);
     Text s = ReplaceAll(body, "\\n", "\r");
     s = ReplaceAll(s.view(), "\\a", "\b");
     s = ReplaceAll(s.view(), "\\t", "\t");
-    r.text = ReplaceAll(s.view(), "\\.", "\\");
+    return ReplaceAll(s.view(), "\\.", "\\");
 }
 
 void evaluate_number(Interpreter& in)
@@ -82,6 +101,7 @@ void evaluate_number(Interpreter& in)
     }
 }
 
+// The registers after reading a variable of each type.
 void from_text_variable(Registers& r, const Text& value)
 {
     r.text = value;
@@ -90,6 +110,24 @@ void from_text_variable(Registers& r, const Text& value)
     r.integer = static_cast<std::int16_t>(r.long_int);
     auto f = parse_float(value.view());
     r.floating = f ? *f : 0.0;
+}
+
+void from_float_variable(Interpreter& in, double value)
+{
+    Registers& r = in.reg;
+    r.floating = value;
+    r.long_int = FloatToLong(r.floating);
+    r.integer = static_cast<std::int16_t>(r.long_int);
+    r.text.set_float(r.floating, in.decimals, in.width);
+}
+
+void from_integer_variable(Interpreter& in, std::int16_t value)
+{
+    Registers& r = in.reg;
+    r.integer = value;
+    r.long_int = value;
+    r.floating = value;
+    r.text.set_long(r.long_int, in.width);
 }
 
 // Step 5 after the literal test: the upper-cased argument in the text register.
@@ -117,7 +155,7 @@ void evaluate_name(Interpreter& in)
         }
         r.integer = static_cast<std::int16_t>(r.long_int);
         r.floating = r.long_int;
-        r.text = LongToText(r.long_int, in.width);
+        r.text.set_long(r.long_int, in.width);
         found = true;
     } else if (first == '$' || last == '$') {
         r.kind = ValueKind::text;
@@ -131,19 +169,16 @@ void evaluate_name(Interpreter& in)
         r.kind = ValueKind::floating;
         if (first == '!') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = FloatToText(r.floating, in.decimals, in.width);
+            r.text.set_float(r.floating, in.decimals, in.width);
         } else if (const double* value = v.floats.find(name)) {
-            r.floating = *value;
-            r.long_int = FloatToLong(r.floating);
-            r.integer = static_cast<std::int16_t>(r.long_int);
-            r.text = FloatToText(r.floating, in.decimals, in.width);
+            from_float_variable(in, *value);
             found = true;
         }
     } else if (first == '&' || last == '&') {
         r.kind = ValueKind::long_int;
         if (first == '&') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = LongToText(r.long_int, in.width);
+            r.text.set_long(r.long_int, in.width);
         } else if (const std::int32_t* value = v.longs.find(name)) {
             set_long_result(in, *value);
             found = true;
@@ -152,12 +187,9 @@ void evaluate_name(Interpreter& in)
         r.kind = ValueKind::integer;
         if (first == '%') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = LongToText(r.long_int, in.width);
+            r.text.set_long(r.long_int, in.width);
         } else if (const std::int16_t* value = v.integers.find(name)) {
-            r.integer = *value;
-            r.long_int = *value;
-            r.floating = *value;
-            r.text = LongToText(r.long_int, in.width);
+            from_integer_variable(in, *value);
             found = true;
         }
     } else {
@@ -180,6 +212,157 @@ void check_kind(Interpreter& in, int expected_kind)
         ReportError(in, 216, in.reg.text.view());
 }
 
+// ---------------------------------------------------------------------------------------------
+// The scan cache. An argument taken from a program line is split and read the same way every
+// time: the split, the literal's value, the upper-cased name and the number it stands for
+// depend only on the line, the offset, the separator and the raw flag. Variables are looked
+// up at every scan, starting from where the last lookup of that argument found them.
+
+enum class Form : std::uint8_t { literal, number, text_var, float_var, long_var, integer_var, other };
+
+struct CachedArgument {
+    SplitEffect effect;
+    Form form = Form::other;
+    ValueKind number_kind = ValueKind::none;
+    std::int32_t number_long = 0;
+    double number_float = 0.0;
+    VariableName key;
+    VariableLookup lookup;
+    Text text; // the literal's value, or the upper-cased argument
+};
+
+struct CacheKey {
+    std::uint8_t offset;
+    char separator;
+    bool raw;
+    std::uint32_t index; // into ArgumentCache::entries
+};
+
+struct ArgumentCache final : Module {
+    const Text* lines = nullptr; // the program the entries were made for
+    std::size_t line_count = 0;
+    std::vector<std::vector<CacheKey>> keys; // per line
+    std::vector<CachedArgument> entries;
+
+    CachedArgument& entry(Interpreter& in, char separator, bool raw)
+    {
+        const ProgramImage& p = in.program;
+        if (lines != p.lines.data() || line_count != p.lines.size()) {
+            lines = p.lines.data();
+            line_count = p.lines.size();
+            keys.assign(line_count, {});
+            entries.clear();
+        }
+        const auto offset = static_cast<std::uint8_t>(in.args.offset());
+        auto& line_keys = keys[static_cast<std::size_t>(in.args.line())];
+        for (const CacheKey& k : line_keys)
+            if (k.offset == offset && k.separator == separator && k.raw == raw)
+                return entries[k.index];
+        line_keys.push_back({offset, separator, raw, static_cast<std::uint32_t>(entries.size())});
+        entries.push_back(make(in.args.view(), separator, raw));
+        return entries.back();
+    }
+
+    static CachedArgument make(std::string_view args, char separator, bool raw)
+    {
+        CachedArgument c;
+        c.effect = split_text(args, separator);
+        const std::string_view t = args.substr(0, c.effect.split.length);
+        if (!t.empty() && t.front() == '"' && t.back() == '"') {
+            c.form = Form::literal;
+            c.text = literal_value(t, raw);
+            return c;
+        }
+        c.text = UpperText(t);
+        const std::string_view name = c.text.view();
+        const std::uint8_t first = name.empty() ? 0 : static_cast<std::uint8_t>(name.front());
+        const std::uint8_t last = name.empty() ? 0 : static_cast<std::uint8_t>(name.back());
+        // The order of evaluate_name; system variables and memory areas take its path.
+        auto variable = [&](std::uint8_t type, Form form) {
+            if (first == type || name.size() > max_variable_name)
+                return Form::other;
+            c.key = VariableName(name);
+            return form;
+        };
+        if (last == '#') {
+            c.form = Form::other;
+        } else if (first == '$' || last == '$') {
+            c.form = variable('$', Form::text_var);
+        } else if (first == '!' || last == '!') {
+            c.form = variable('!', Form::float_var);
+        } else if (first == '&' || last == '&') {
+            c.form = variable('&', Form::long_var);
+        } else if (first == '%' || last == '%') {
+            c.form = variable('%', Form::integer_var);
+        } else if (auto f = parse_float(name)) {
+            c.form = Form::number;
+            c.number_kind = name.find('.') != std::string_view::npos ? ValueKind::floating : ValueKind::long_int;
+            auto l = parse_long(name);
+            c.number_long = l ? *l : 0;
+            c.number_float = *f;
+        } // not a number: evaluate_name warns
+        return c;
+    }
+};
+
+// ScanArgument's steps 4 and 5 for an argument text that is the rest of a program line.
+void scan_cached(Interpreter& in, char separator, int expected_kind)
+{
+    CachedArgument& c = in.module<ArgumentCache>().entry(in, separator, expected_kind == kind_raw_text);
+    Registers& r = in.reg;
+    r.last_separator = c.effect.last_separator;
+    if (c.effect.end_of_list)
+        r.end_of_list = true;
+    in.args.drop_front(c.effect.split.consumed);
+    VariableStore& v = in.variables;
+    switch (c.form) {
+    case Form::literal:
+        r.kind = ValueKind::text;
+        r.text = c.text;
+        return;
+    case Form::number:
+        r.text = c.text;
+        r.kind = c.number_kind;
+        r.long_int = c.number_long;
+        r.integer = static_cast<std::int16_t>(r.long_int);
+        r.floating = c.number_float;
+        return;
+    case Form::text_var:
+        if (const Text* value = v.texts.find(c.key, c.lookup)) {
+            r.kind = ValueKind::text;
+            from_text_variable(r, *value);
+            return;
+        }
+        break;
+    case Form::float_var:
+        if (const double* value = v.floats.find(c.key, c.lookup)) {
+            r.kind = ValueKind::floating;
+            from_float_variable(in, *value);
+            return;
+        }
+        break;
+    case Form::long_var:
+        if (const std::int32_t* value = v.longs.find(c.key, c.lookup)) {
+            r.kind = ValueKind::long_int;
+            set_long_result(in, *value);
+            return;
+        }
+        break;
+    case Form::integer_var:
+        if (const std::int16_t* value = v.integers.find(c.key, c.lookup)) {
+            r.kind = ValueKind::integer;
+            from_integer_variable(in, *value);
+            return;
+        }
+        break;
+    case Form::other: break;
+    }
+    // Undeclared names, system variables, memory areas, texts that are no number: the
+    // plain reading.
+    r.text = c.text;
+    evaluate_name(in);
+}
+
 } // namespace
 
 void set_long_result(Interpreter& in, std::int32_t value)
@@ -188,13 +371,13 @@ void set_long_result(Interpreter& in, std::int32_t value)
     r.long_int = value;
     r.integer = static_cast<std::int16_t>(value);
     r.floating = value;
-    r.text = LongToText(value, in.width);
+    r.text.set_long(value, in.width);
 }
 
 void ScanArgument(Interpreter& in, char separator, int expected_kind)
 {
     Registers& r = in.reg;
-    Text& args = in.args;
+    ArgumentText& args = in.args;
     r.kind = ValueKind::none;
     if (args.empty() && separator != sep_list) {
         ReportError(in, 212, "");
@@ -233,16 +416,20 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
         return;
     }
 
-    const Split split = split_argument(in, separator);
-    const std::string_view t = in.args.view().substr(0, split.length);
-    if (!t.empty() && t.front() == '"' && t.back() == '"') {
-        r.text.assign(t);
-        in.args.drop_front(split.consumed);
-        evaluate_text_literal(in, r.text, expected_kind);
+    if (in.use_caches && args.line() >= 0) {
+        scan_cached(in, separator, expected_kind);
     } else {
-        r.text = UpperText(t);
-        in.args.drop_front(split.consumed);
-        evaluate_name(in);
+        const Split split = split_argument(in, separator);
+        const std::string_view t = args.view().substr(0, split.length);
+        if (!t.empty() && t.front() == '"' && t.back() == '"') {
+            r.kind = ValueKind::text;
+            r.text = literal_value(t, expected_kind == kind_raw_text);
+            args.drop_front(split.consumed);
+        } else {
+            r.text = UpperText(t);
+            args.drop_front(split.consumed);
+            evaluate_name(in);
+        }
     }
     check_kind(in, expected_kind);
 }

@@ -108,7 +108,7 @@ void add_integer(Interpreter& in, int sign)
     if (comma == std::string_view::npos)
         in.args.clear();
     else
-        in.args = Text(trim_argument_view(text.substr(comma + 1)));
+        in.args = trim_argument_view(text.substr(comma + 1));
     ScanArgument(in, sep_rest, kind_any);
     change_integer(in, name, sign * in.reg.integer);
     in.handled = true;
@@ -156,7 +156,7 @@ void st_assign(Interpreter& in)
     if (equals == std::string_view::npos)
         in.args.clear();
     else
-        in.args = Text(trim_argument_view(text.substr(equals + 1)));
+        in.args = trim_argument_view(text.substr(equals + 1)); // stays a window on the line
     const std::uint8_t type = name.empty() ? 0 : name.back();
     VariableStore& v = in.variables;
     bool stored = false;
