@@ -207,7 +207,7 @@ void Table::close()
     if (m_open_state == 0)
         return;
     if (m_open_state == 2) {
-        DbDate d = m_context->today();
+        DbDate d = m_context->date();
         m_header[1] = static_cast<std::uint8_t>(std::clamp(d.year - 1900, 0, 255));
         m_header[2] = static_cast<std::uint8_t>(d.month);
         m_header[3] = static_cast<std::uint8_t>(d.day);
@@ -576,7 +576,7 @@ bool Table::copy_memo(BlockCache& target, std::int32_t block, std::int32_t& new_
         if (end)
             buf[0] = eof_byte;
         else if (stop != buf.end())
-            std::fill(stop + 1, buf.end(), 0);
+            std::fill(stop + 1 + (stop + 1 != buf.end() && stop[1] == eof_byte ? 1 : 0), buf.end(), 0);
         if (target.write(-1, buf.data(), 1) != 1)
             return false;
         if (end || stop != buf.end())
@@ -789,7 +789,7 @@ bool TableCreate(DbContext& context, std::string_view structure_file, std::strin
     }
     std::string file_name = with_default_extension(table_name, ".DBF").substr(0, max_file_name);
     std::vector<std::uint8_t> bytes(32 + 32 * fields.size() + 2, 0);
-    DbDate d = context.today();
+    DbDate d = context.date();
     bytes[0] = memo ? 0x83 : 0x03;
     bytes[1] = static_cast<std::uint8_t>(std::clamp(d.year - 1900, 0, 255));
     bytes[2] = static_cast<std::uint8_t>(d.month);

@@ -637,9 +637,17 @@ bool NdxIndex::sync(std::int32_t n, const std::string* key_text)
         if (!m_path.empty() && m_current_record == n && !m_end)
             return true;
     }
+    // A sound tree has no more entries than its blocks can hold; a longer walk means blocks
+    // that are reached twice (a damaged file), and must not go on for ever.
+    std::uint64_t budget = max_entries();
     std::int32_t r = move(move::first);
-    while (r != n && !m_end && !m_path.empty())
+    while (r != n && !m_end && !m_path.empty()) {
+        if (budget-- == 0) {
+            damaged("Knoten mehrfach verwendet");
+            return false;
+        }
         r = move(move::next);
+    }
     return r == n && !m_path.empty();
 }
 
@@ -667,8 +675,15 @@ void NdxIndex::position_on(const std::vector<std::uint8_t>& search, std::int32_t
     } else {
         take_current();
     }
-    while (!m_end && m_current_record != n && compare(m_current_key.data(), search) == 0)
+    std::uint64_t budget = max_entries();
+    while (!m_end && m_current_record != n && compare(m_current_key.data(), search) == 0) {
+        if (budget-- == 0) {
+            damaged("Knoten mehrfach verwendet");
+            m_path.clear();
+            return;
+        }
         step(true);
+    }
     if (m_current_record != n || compare(m_current_key.data(), search) != 0)
         m_end = true;
 }

@@ -110,6 +110,7 @@ private:
         return n.bytes.data() + 4 + static_cast<std::size_t>(i) * m_group + 8;
     }
     bool is_leaf(const Node& n) const { return child(n, 0) == 0; }
+    std::uint64_t max_entries() const { return static_cast<std::uint64_t>(m_next_free) * m_keys_per_node; }
     bool check_node(const Node& n);
 
     std::vector<std::uint8_t> convert(std::string_view text, bool exact, bool report = true);

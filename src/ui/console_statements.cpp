@@ -2,6 +2,7 @@
 // TEXTWIDTH, NUMWIDTH, and END.
 
 #include "core/errors.h"
+#include "data/file_handles.h"
 #include "platform/gdi/gdi.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
@@ -28,15 +29,26 @@ bool refused_in_print_mode(Interpreter& in, std::string_view statement)
     return true;
 }
 
-// The standard output channel: each write is handed to the console, then the pump runs.
-void write_out(Interpreter& in, std::string_view text)
-{
-    ConsoleWrite(in, text);
-    PumpMessages(in);
-}
+// Where PRINT writes: the console (the standard output channel, after each write of which
+// the pump runs) or a file handle's text channel.
+struct Output {
+    Interpreter& in;
+    int file = 0; // 0: the console
 
-void write_item(Interpreter& in)
+    void write(std::string_view text)
+    {
+        if (file) {
+            WriteTextChannel(in, file, text);
+            return;
+        }
+        ConsoleWrite(in, text);
+        PumpMessages(in);
+    }
+};
+
+void write_item(Output& out)
 {
+    Interpreter& in = out.in;
     Registers& r = in.reg;
     switch (r.kind) {
     case ValueKind::text: {
@@ -45,31 +57,59 @@ void write_item(Interpreter& in)
         if (static_cast<int>(t.size()) < width) {
             std::string padded(static_cast<std::size_t>(width) - t.size(), ' ');
             padded += t.view();
-            write_out(in, padded);
+            out.write(padded);
         } else {
-            write_out(in, t.view());
+            out.write(t.view());
         }
         break;
     }
     case ValueKind::integer:
-    case ValueKind::long_int: write_out(in, LongToText(r.long_int, in.width).view()); break;
-    case ValueKind::floating:
-        write_out(in, FloatToText(r.floating, in.decimals, in.width).view());
-        break;
+    case ValueKind::long_int: out.write(LongToText(r.long_int, in.width).view()); break;
+    case ValueKind::floating: out.write(FloatToText(r.floating, in.decimals, in.width).view()); break;
     case ValueKind::none: break;
     }
 }
 
-// "#n," of the file forms: false when the number is not 1..8 (reported).
-bool file_form_not_ready(Interpreter& in, std::string_view statement)
+// Stores a line read by INPUT in the variable and as the last INPUT value of its type.
+struct InputTarget {
+    std::int16_t* integer = nullptr;
+    std::int32_t* long_value = nullptr;
+    double* float_value = nullptr;
+    Text* text = nullptr;
+
+    bool found() const { return integer || long_value || float_value || text; }
+};
+
+InputTarget find_input_target(Interpreter& in, const Text& name)
 {
-    in.args.drop_front(1);
-    ScanArgument(in, ',', kind_number);
-    if (in.reg.long_int < 1 || in.reg.long_int > 8) {
-        ReportError(in, 210, "");
-        return true;
+    VariableStore& v = in.variables;
+    const std::uint8_t type = name.empty() ? 0 : name.back();
+    InputTarget t;
+    t.integer = type == '%' ? v.integers.find(name.view()) : nullptr;
+    t.long_value = type == '&' ? v.longs.find(name.view()) : nullptr;
+    t.float_value = type == '!' ? v.floats.find(name.view()) : nullptr;
+    t.text = type == '$' ? v.texts.find(name.view()) : nullptr;
+    return t;
+}
+
+void assign_input(Interpreter& in, const InputTarget& t, std::string_view line)
+{
+    UiState& u = ui(in);
+    const auto number = parse_long(line);
+    if (t.text) {
+        *t.text = Text(line);
+        u.input_text = *t.text;
+    } else if (t.integer) {
+        *t.integer = static_cast<std::int16_t>(number ? *number : 0);
+        u.input_integer = *t.integer;
+    } else if (t.long_value) {
+        *t.long_value = number ? *number : 0;
+        u.input_long = *t.long_value;
+    } else if (t.float_value) {
+        auto f = parse_float(line);
+        *t.float_value = f ? *f : 0.0;
+        u.input_float = *t.float_value;
     }
-    ReportNotAvailable(in, "Befehl", std::string(statement) + " #");
 }
 
 } // namespace
@@ -77,26 +117,29 @@ bool file_form_not_ready(Interpreter& in, std::string_view statement)
 void st_print(Interpreter& in)
 {
     in.handled = true;
+    Output out{in};
     if (!in.args.empty() && in.args.front() == '#') {
-        file_form_not_ready(in, "PRINT");
+        out.file = ScanFileHandle(in, ',');
+        if (!out.file)
+            return;
+        in.args = TrimBlanks(in.args.view());
+    } else if (refused_in_print_mode(in, "PRINT")) {
         return;
     }
-    if (refused_in_print_mode(in, "PRINT"))
-        return;
     if (in.args.empty()) {
-        write_out(in, "\r\n");
+        out.write("\r\n");
         return;
     }
     in.reg.end_of_list = false;
     for (;;) {
         ScanArgument(in, sep_list, kind_any);
-        write_item(in);
+        write_item(out);
         const bool done = in.reg.end_of_list;
         const char separator = in.reg.last_separator;
         if (separator == ',')
-            write_out(in, " ");
+            out.write(" ");
         else if (separator == ' ')
-            write_out(in, "\r\n");
+            out.write("\r\n");
         if (done)
             break;
     }
@@ -105,45 +148,35 @@ void st_print(Interpreter& in)
 void st_input(Interpreter& in)
 {
     in.handled = true;
+    int file = 0;
     if (!in.args.empty() && in.args.front() == '#') {
-        file_form_not_ready(in, "INPUT");
+        file = ScanFileHandle(in, ',');
+        if (!file)
+            return;
+        in.args = TrimBlanks(in.args.view());
+    } else if (refused_in_print_mode(in, "INPUT")) {
         return;
     }
-    if (refused_in_print_mode(in, "INPUT"))
-        return;
     Text name = UpperText(in.args.view().substr(0, 32));
     in.args.clear();
-    UiState& u = ui(in);
-    VariableStore& v = in.variables;
-    const std::uint8_t type = name.empty() ? 0 : name.back();
-    std::int16_t* integer = type == '%' ? v.integers.find(name.view()) : nullptr;
-    std::int32_t* long_value = type == '&' ? v.longs.find(name.view()) : nullptr;
-    double* float_value = type == '!' ? v.floats.find(name.view()) : nullptr;
-    Text* text = type == '$' ? v.texts.find(name.view()) : nullptr;
-    if (!integer && !long_value && !float_value && !text) {
+    const InputTarget target = find_input_target(in, name);
+    if (!target.found()) {
         ReportError(in, 215, name.view());
         return;
     }
+    if (file) {
+        // At the end of the file (or on a failed channel) the line is empty.
+        const std::optional<Text> line = ReadTextLine(in, file);
+        assign_input(in, target, line ? line->view() : std::string_view());
+        return;
+    }
     // What is typed is already on the terminal: the echo is not copied to standard output.
+    UiState& u = ui(in);
     u.stdio_echo_suppressed = true;
     std::string line = ConsoleReadLine(in);
     ConsoleWrite(in, "\r\n");
     u.stdio_echo_suppressed = false;
-    const auto number = parse_long(line);
-    if (text) {
-        *text = Text(line);
-        u.input_text = *text;
-    } else if (integer) {
-        *integer = static_cast<std::int16_t>(number ? *number : 0);
-        u.input_integer = *integer;
-    } else if (long_value) {
-        *long_value = number ? *number : 0;
-        u.input_long = *long_value;
-    } else {
-        auto f = parse_float(line);
-        *float_value = f ? *f : 0.0;
-        u.input_float = *float_value;
-    }
+    assign_input(in, target, line);
     PumpMessages(in);
 }
 
