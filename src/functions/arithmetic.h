@@ -12,11 +12,12 @@ struct RandomState : Module {
     std::uint32_t seed = 0;
 };
 
-// The numeric registers of an argument, as a function reads them.
+// The numeric registers of an argument, as a function reads them. No default values: arrays
+// of them on hot paths stay uninitialised until written.
 struct ArithmeticOperand {
-    std::int32_t long_int = 0;
-    std::int16_t integer = 0;
-    double floating = 0.0;
+    std::int32_t long_int;
+    std::int16_t integer;
+    double floating;
 };
 
 // A function's result before the completion rule of the dispatcher.
