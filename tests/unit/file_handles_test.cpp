@@ -202,6 +202,7 @@ public:
         }
         dos::Result<std::uint64_t> seek(std::int64_t o, dos::SeekOrigin w) override { return m_file->seek(o, w); }
         dos::Result<std::uint64_t> size() override { return m_file->size(); }
+        dos::Status truncate(std::uint64_t n) override { return m_file->truncate(n); }
         dos::Result<dos::DosDateTime> stamp() override { return m_file->stamp(); }
         dos::FileIdentity identity() const override { return m_file->identity(); }
 

@@ -105,6 +105,15 @@ public:
         return {static_cast<std::uint64_t>(st.st_size)};
     }
 
+    Status truncate(std::uint64_t length) override
+    {
+        if (m_access == Access::read)
+            return error::access_denied;
+        if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+            return dos_error_of_errno(errno);
+        return error::none;
+    }
+
     Result<DosDateTime> stamp() override
     {
         struct stat st;
