@@ -621,7 +621,7 @@ bool Table::pack_memos(std::vector<std::vector<std::int32_t>>& new_blocks, std::
     // The new memo file replaces the old one only once it is complete; if the rename fails,
     // both files stay and nothing of the table has changed yet.
     m_memo.close();
-    int code = m_context->files->rename(temp, m_context->files->resolve(m_memo_name));
+    int code = m_context->files->rename(temp, m_memo_name);
     m_memo.bind(m_memo_name, memo_cache_size);
     DbError saved = error();
     m_memo.open(OpenMode::read_write, memo_block_size);
