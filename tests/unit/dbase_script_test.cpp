@@ -21,7 +21,7 @@ protected:
     // returns the exit code.
     int run(std::string listing)
     {
-        t.platform.dos().mount(3, std::make_unique<dos::HostDrive>(dir / ""));
+        t.platform.dos().mount(3, std::make_unique<dos::HostDrive>(dir / "", t.platform.oem()));
         for (std::size_t p; (p = listing.find("$D")) != std::string::npos;)
             listing.replace(p, 2, "D:\\");
         auto assembled = listing::assemble(listing);

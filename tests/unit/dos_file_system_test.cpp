@@ -24,7 +24,7 @@ protected:
         fs::create_directories(root / "Data");
         write(base / "secret.txt", "outside");
         write(root / "kunden.dbf", "K");
-        system.mount(drive_c, std::make_unique<HostDrive>(root.string()));
+        system.mount(drive_c, std::make_unique<HostDrive>(root.string(), oem));
     }
     void TearDown() override
     {
@@ -54,7 +54,8 @@ protected:
     }
 
     fs::path base, root;
-    DosFileSystem system;
+    OemCodePage oem{850};
+    DosFileSystem system{oem};
 };
 
 TEST_F(DosFileSystemTest, PathsResolveWithoutCaseAndStayInsideTheDrive)
@@ -144,7 +145,7 @@ TEST_F(DosFileSystemTest, LongNamesHaveStableUniqueAliases)
 TEST_F(DosFileSystemTest, CurrentDirectoryPerDrive)
 {
     fs::create_directories(base / "d" / "Work");
-    system.mount(3, std::make_unique<HostDrive>((base / "d").string()));
+    system.mount(3, std::make_unique<HostDrive>((base / "d").string(), oem));
     write(root / "Data" / "x.txt", "X");
 
     EXPECT_EQ(system.change_directory("data", NameMode::long_names), 0);

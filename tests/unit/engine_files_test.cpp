@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 // A host drive that refuses to rename one file, as a disk that will not let it go.
 class RefusesRename final : public dos::DosDrive {
 public:
-    RefusesRename(std::string root, std::string refused) : m_host(std::move(root)), m_refused(std::move(refused)) {}
+    RefusesRename(std::string root, const OemCodePage& oem, std::string refused)
+        : m_host(std::move(root), oem), m_refused(std::move(refused))
+    {
+    }
     dos::Result<std::vector<dos::DosEntry>> lookup(const dos::DosPath& p, dos::NameMode m) override { return m_host.lookup(p, m); }
     dos::Result<std::unique_ptr<dos::DosFile>> open(const dos::DosPath& p, dos::Access a, dos::NameMode m) override { return m_host.open(p, a, m); }
     dos::Result<std::unique_ptr<dos::DosFile>> create(const dos::DosPath& p, dos::NameMode m) override { return m_host.create(p, m); }
@@ -49,7 +52,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "data");
         write("data/kunden.dbf", "0123456789");
-        system.mount(3, std::make_unique<dos::HostDrive>(root.string()));
+        system.mount(3, std::make_unique<dos::HostDrive>(root.string(), oem));
         system.select_drive(3);
     }
     void TearDown() override
@@ -74,8 +77,8 @@ protected:
     }
 
     fs::path root;
-    dos::DosFileSystem system;
     OemCodePage oem{850};
+    dos::DosFileSystem system{oem};
     dos::NameMode mode = dos::NameMode::long_names;
     DosEngineFileSystem files{system, [this](std::string_view ansi) { return oem.AnsiToOem(ansi); },
         [this] { return mode; }};
@@ -129,7 +132,7 @@ TEST_F(DosEngineFiles, RenameReplacesAnExistingFileUnderItsOwnSpelling)
 
 TEST_F(DosEngineFiles, AFailedReplacingRenameKeepsBothFiles)
 {
-    system.mount(4, std::make_unique<RefusesRename>((root / "data").string(), "NEU.TMP"));
+    system.mount(4, std::make_unique<RefusesRename>((root / "data").string(), oem, "NEU.TMP"));
     write("data/Kunden.dbt", "alt");
     write("data/NEU.TMP", "neu");
     EXPECT_EQ(files.rename("E:\\NEU.TMP", "E:\\KUNDEN.DBT"), dos::error::access_denied);
