@@ -8,6 +8,7 @@
 #include "core/program_image.h"
 #include "core/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,52 +44,43 @@ public:
         const Text& line = program.line(index);
         if (offset > line.size())
             offset = line.size();
-        m_data = line.data() + offset;
-        m_size = static_cast<std::uint8_t>(line.size() - offset);
-        m_line = static_cast<std::int16_t>(index);
-        m_offset = static_cast<std::uint8_t>(offset);
+        m_base = line.data();
+        m_data = m_base + offset;
+        m_end = m_base + line.size();
+        m_line = index;
     }
     // The program line shown (its rest from offset() to its end), or -1 for an own text.
     int line() const { return m_line; }
-    std::size_t offset() const { return m_offset; }
+    std::size_t offset() const { return static_cast<std::size_t>(m_data - m_base); }
 
     // Any bytes; a part of the shown line's rest that reaches its end stays a window.
     void assign(std::string_view bytes)
     {
-        if (m_line >= 0 && bytes.data() >= m_data && bytes.data() + bytes.size() == m_data + m_size) {
-            drop_front(static_cast<std::size_t>(bytes.data() - m_data));
+        if (m_line >= 0 && bytes.data() >= m_data && bytes.data() + bytes.size() == m_end) {
+            m_data = bytes.data();
             return;
         }
         m_own.assign(bytes); // Text moves overlapping bytes correctly
-        m_data = m_own.data();
-        m_size = static_cast<std::uint8_t>(m_own.size());
-        m_line = -1;
+        own_all();
     }
 
-    std::size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
+    std::size_t size() const { return static_cast<std::size_t>(m_end - m_data); }
+    bool empty() const { return m_end == m_data; }
     const char* data() const { return m_data; }
-    std::string_view view() const { return {m_data, m_size}; }
+    std::string_view view() const { return {m_data, size()}; }
     std::string str() const { return std::string(view()); }
     operator std::string_view() const { return view(); }
     std::uint8_t operator[](std::size_t i) const { return static_cast<std::uint8_t>(m_data[i]); }
     std::uint8_t front() const { return (*this)[0]; }
-    std::uint8_t back() const { return (*this)[m_size - 1]; }
+    std::uint8_t back() const { return (*this)[size() - 1]; }
     Text substr(std::size_t pos, std::size_t count = Text::capacity) const
     {
-        return pos >= m_size ? Text() : Text(view().substr(pos, count));
+        return pos >= size() ? Text() : Text(view().substr(pos, count));
     }
 
-    void clear() { drop_front(m_size); }
+    void clear() { m_data = m_end; }
     // Removes the first n bytes (all of them when n >= size).
-    void drop_front(std::size_t n)
-    {
-        if (n > m_size)
-            n = m_size;
-        m_data += n;
-        m_size = static_cast<std::uint8_t>(m_size - n);
-        m_offset = static_cast<std::uint8_t>(m_offset + n);
-    }
+    void drop_front(std::size_t n) { m_data += std::min(n, size()); }
     // Changes other than taking bytes off the front make the text an own one.
     void append(std::string_view bytes)
     {
@@ -124,33 +116,36 @@ public:
     friend int compare(const Text& a, const ArgumentText& b) { return -compare(b, a.view()); }
 
 private:
+    void own_all()
+    {
+        m_base = m_data = m_own.data();
+        m_end = m_data + m_own.size();
+        m_line = -1;
+    }
     void assign_own(const Text& t)
     {
         m_own = t;
-        m_data = m_own.data();
-        m_size = static_cast<std::uint8_t>(m_own.size());
-        m_line = -1;
+        own_all();
     }
     void copy_from(const ArgumentText& other)
     {
         if (other.m_line >= 0) {
+            m_base = other.m_base;
             m_data = other.m_data;
-            m_size = other.m_size;
+            m_end = other.m_end;
             m_line = other.m_line;
-            m_offset = other.m_offset;
         } else {
             m_own.assign(other.view());
-            m_data = m_own.data();
-            m_size = static_cast<std::uint8_t>(m_own.size());
-            m_line = -1;
+            own_all();
         }
     }
 
+    // The bytes are [m_data, m_end); taking bytes off the front moves only m_data.
     Text m_own;
-    const char* m_data = m_own.data();
-    std::uint8_t m_size = 0;
-    std::uint8_t m_offset = 0; // of m_data in the shown line
-    std::int16_t m_line = -1;
+    const char* m_base = m_own.data(); // the start of the shown line (or of m_own)
+    const char* m_data = m_base;
+    const char* m_end = m_base;
+    int m_line = -1;
 };
 
 inline Text::Text(const ArgumentText& text) { assign(text.view()); }

@@ -5,6 +5,7 @@
 #include "functions/system_variables.h"
 #include "values/conversions.h"
 
+#include <deque>
 #include <vector>
 
 namespace zorv {
@@ -432,6 +433,66 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
         }
     }
     check_kind(in, expected_kind);
+}
+
+namespace {
+
+struct AssignmentCache final : Module {
+    const Text* lines = nullptr;
+    std::size_t line_count = 0;
+    struct Key {
+        std::uint8_t offset;
+        char separator;
+        AssignmentTarget* target;
+    };
+    std::vector<std::vector<Key>> keys; // per line
+    std::deque<AssignmentTarget> targets; // stay in place while statements run
+};
+
+} // namespace
+
+AssignmentTarget* take_assignment_target(Interpreter& in, char separator)
+{
+    if (!in.use_caches || in.args.line() < 0)
+        return nullptr;
+    AssignmentCache& cache = in.module<AssignmentCache>();
+    const ProgramImage& p = in.program;
+    if (cache.lines != p.lines.data() || cache.line_count != p.lines.size()) {
+        cache.lines = p.lines.data();
+        cache.line_count = p.lines.size();
+        cache.keys.assign(cache.line_count, {});
+        cache.targets.clear();
+    }
+    const auto offset = static_cast<std::uint8_t>(in.args.offset());
+    auto& line_keys = cache.keys[static_cast<std::size_t>(in.args.line())];
+    AssignmentTarget* target = nullptr;
+    for (const auto& k : line_keys)
+        if (k.offset == offset && k.separator == separator)
+            target = k.target;
+    if (!target) {
+        const std::string_view text = in.args.view();
+        AssignmentTarget& t = cache.targets.emplace_back();
+        const std::size_t at = text.find(separator);
+        t.name = UpperText(trim_blanks_view(text.substr(0, at)));
+        t.key_usable = t.name.size() <= max_variable_name;
+        if (t.key_usable)
+            t.key = VariableName(t.name.view());
+        t.has_separator = at != std::string_view::npos;
+        if (t.has_separator) {
+            const std::string_view value = trim_argument_view(text.substr(at + 1));
+            t.value_start = static_cast<std::size_t>(value.data() - text.data());
+            t.value_size = value.size();
+        }
+        line_keys.push_back({offset, separator, &t});
+        target = &t;
+    }
+    if (!target->has_separator)
+        in.args.clear();
+    else if (target->value_start + target->value_size == in.args.size())
+        in.args.drop_front(target->value_start);
+    else
+        in.args = in.args.view().substr(target->value_start, target->value_size);
+    return target;
 }
 
 } // namespace zorv
