@@ -1,11 +1,11 @@
 #include "data/engine_files.h"
 
+#include "platform/dos/host_names.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,64 +81,11 @@ private:
     int m_fd;
 };
 
-bool exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of `dir` whose name equals `part` without regard to case; empty when none.
-std::string find_entry(const std::string& dir, const std::string& part)
-{
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return {};
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
-}
-
 } // namespace
 
 std::string HostFileSystem::resolve(std::string_view name)
 {
-    std::string path(name);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    if (path.empty() || exists(path))
-        return path;
-    // Walk the parts; keep those that exist, look up the others without regard to case.
-    std::string result;
-    std::size_t i = 0;
-    if (path[0] == '/') {
-        result = "/";
-        i = 1;
-    }
-    while (i <= path.size()) {
-        std::size_t slash = path.find('/', i);
-        if (slash == std::string::npos)
-            slash = path.size();
-        std::string part = path.substr(i, slash - i);
-        i = slash + 1;
-        if (part.empty())
-            continue;
-        std::string dir = result;
-        std::string candidate = dir.empty() ? part : (dir.back() == '/' ? dir + part : dir + "/" + part);
-        if (!exists(candidate) && part != "." && part != "..") {
-            std::string entry = find_entry(dir, part);
-            if (!entry.empty())
-                candidate = dir.empty() ? entry : (dir.back() == '/' ? dir + entry : dir + "/" + entry);
-        }
-        result = candidate;
-    }
-    return result;
+    return dos::find_host_path(name, m_oem);
 }
 
 std::unique_ptr<EngineFile> HostFileSystem::open(std::string_view name, OpenMode mode, int& error)

@@ -67,6 +67,9 @@ public:
     // The host path a name stands for (an existing file in any case of its letters, else the
     // name as given in an existing directory).
     std::string resolve(std::string_view name);
+
+private:
+    OemCodePage m_oem{850}; // for names without regard to case
 };
 
 // The platform's DOS file system: drive letters, "\" paths, the current directory of each
