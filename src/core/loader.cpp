@@ -52,7 +52,8 @@ void reset_state(Interpreter& in)
 
 std::string resolve_host_path(const std::string& path)
 {
-    return dos::find_host_path(path);
+    const OemCodePage oem;
+    return dos::find_host_path(path, oem);
 }
 
 std::optional<BoundProgram> find_bound_program(const std::string& executable_path)
