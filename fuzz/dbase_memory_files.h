@@ -48,7 +48,6 @@ public:
         files[std::string(to)] = bytes;
         return 0;
     }
-    std::string resolve(std::string_view name) override { return std::string(name); }
 
 private:
     class File final : public EngineFile {

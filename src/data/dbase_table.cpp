@@ -1,5 +1,6 @@
 #include "data/dbase_table.h"
 
+#include "data/little_endian.h"
 #include "data/ndx_index.h"
 #include "values/conversions.h"
 
@@ -13,23 +14,6 @@
 namespace zorv {
 
 namespace {
-
-std::uint32_t get32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-        | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-void put32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 std::size_t name_start(std::string_view name)
 {
@@ -621,7 +605,7 @@ bool Table::pack_memos(std::vector<std::vector<std::int32_t>>& new_blocks, std::
     // The new memo file replaces the old one only once it is complete; if the rename fails,
     // both files stay and nothing of the table has changed yet.
     m_memo.close();
-    int code = m_context->files->rename(temp, m_context->files->resolve(m_memo_name));
+    int code = m_context->files->rename(temp, m_memo_name);
     m_memo.bind(m_memo_name, memo_cache_size);
     DbError saved = error();
     m_memo.open(OpenMode::read_write, memo_block_size);

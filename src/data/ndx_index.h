@@ -118,6 +118,9 @@ private:
 
     enum class Bound { lower, upper };
     // Descends to the leaf for the search key; leaves the path there. False on damage.
+    // The next node on the way down from the path so far; nullptr, with the path cleared,
+    // when the tree is deeper than an index can be or the node cannot be read.
+    Node* node_below(std::uint32_t block);
     bool descend(const std::vector<std::uint8_t>& search, Bound bound);
     bool descend_edge(std::uint32_t block, bool leftmost);
     void take_current();

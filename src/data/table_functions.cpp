@@ -1,6 +1,7 @@
 #include "data/table_functions.h"
 
 #include "core/errors.h"
+#include "data/long_names.h"
 #include "platform/platform.h"
 #include "data/memo.h"
 #include "data/ndx_index.h"
@@ -14,6 +15,13 @@ TableState& table_state(Interpreter& in)
 {
     TableState& s = in.module<TableState>();
     s.context.clock = &in.platform.clock();
+    if (!s.files) {
+        Platform& platform = in.platform;
+        s.files = std::make_unique<DosEngineFileSystem>(platform.dos(),
+            [&platform](std::string_view ansi) { return platform.oem().AnsiToOem(ansi); },
+            [&in] { return CurrentNameMode(in); });
+        s.context.files = s.files.get();
+    }
     return s;
 }
 

@@ -11,6 +11,8 @@
 namespace zorv {
 
 struct TableState : Module {
+    // The tables' files go through the platform's DOS file system (set up on first use).
+    std::unique_ptr<EngineFileSystem> files;
     DbContext context;
     std::array<std::unique_ptr<Table>, 9> tables; // 1..8
     int current = 1;

@@ -36,6 +36,39 @@ std::uint8_t* cell(ConsoleState& c, int column, int row)
     return at < c.buffer.size() ? &c.buffer[at] : nullptr;
 }
 
+// Holds text back while scrolls are held back: what lies outside the scrolled area is drawn on
+// the shadow now (it does not scroll, and the window shows only its client area, which lies
+// inside), the rest is kept for FlushConsole.
+void hold_back(Interpreter& in, int x, int y, std::string_view s)
+{
+    UiState& u = ui(in);
+    ConsoleState& c = u.console;
+    Gdi& g = gdi_of(in);
+    DeviceContext* shadow = g.dc_of(u.shadow_dc);
+    if (!shadow)
+        return;
+    const DcState& state = shadow->state;
+    int font_index = stock::system_fixed_font;
+    for (int i = 0; i <= stock::last; ++i)
+        if (g.GetStockObject(i) == state.font)
+            font_index = i;
+    const FixedFont& font = g.stock_font(font_index);
+    const Rect area{x, y, x + font.cell_width() * static_cast<int>(s.size()), y + font.cell_height()};
+    if (area.intersect(c.deferred_area) != area) {
+        c.holding_back = true;
+        const std::optional<Region> clip = shadow->state.clip;
+        g.ExcludeClipRect(u.shadow_dc, c.deferred_area);
+        g.TextOut(u.shadow_dc, x, y, s);
+        if (DeviceContext* d = g.dc_of(u.shadow_dc))
+            d->state.clip = clip;
+        c.holding_back = false;
+    }
+    if (area.intersect(c.deferred_area).empty())
+        return;
+    c.deferred_text.push_back({x, y, area.bottom, std::string(s), state.text_colour, state.bk_colour,
+        state.font, c.deferred_scrolls});
+}
+
 struct ConsoleDrawing {
     Interpreter& in;
     std::uint16_t old_window_font = 0;
@@ -68,6 +101,10 @@ struct ConsoleDrawing {
     void text(int x, int y, std::string_view s)
     {
         UiState& u = ui(in);
+        if (u.console.deferred_scrolls > 0) {
+            hold_back(in, x, y, s);
+            return;
+        }
         gdi_of(in).TextOut(u.window_dc, x, y, s);
         gdi_of(in).TextOut(u.shadow_dc, x, y, s);
     }
@@ -103,6 +140,35 @@ void show_span(Interpreter& in, int left, int right)
     d.text(x, y, chars);
 }
 
+// What a line end scrolls: the client area and the console's cells below or beside it, so
+// that text written on rows the client area does not show comes into view as it moves up.
+Rect scroll_area(Interpreter& in)
+{
+    UiState& u = ui(in);
+    const ConsoleState& c = u.console;
+    Rect client;
+    user_of(in).GetClientRect(u.main_window, client);
+    return client.unite({0, 0, usable_columns(c) * c.cell_width, usable_rows(c) * c.cell_height});
+}
+
+// Scrolls up by `lines` cells: the shadow over `area`, whose uncovered strip gets
+// `background`, and the window's client area, whose uncovered strip is repainted from the
+// shadow. So a repaint shows what the window showed.
+void scroll_surfaces(Interpreter& in, int lines, const Rect& area, std::uint32_t background)
+{
+    UiState& u = ui(in);
+    ConsoleState& c = u.console;
+    WindowManager& w = user_of(in);
+    const int distance = lines * c.cell_height;
+    if (Bitmap* shadow = gdi_of(in).bitmap_pixels(u.shadow_bitmap)) {
+        shadow->scroll(area, 0, -distance);
+        shadow->fill({area.left, std::max(area.bottom - distance, area.top), area.right, area.bottom},
+            background);
+    }
+    w.ScrollWindow(u.main_window, 0, -distance, nullptr);
+    w.UpdateWindow(u.main_window);
+}
+
 void scroll_up(Interpreter& in)
 {
     UiState& u = ui(in);
@@ -114,18 +180,23 @@ void scroll_up(Interpreter& in)
     c.first_line = (c.first_line + 1) % rows;
     if (std::uint8_t* bottom = cell(c, 0, rows - 1))
         std::fill(bottom, bottom + columns, ' ');
-    WindowManager& w = user_of(in);
-    // The shadow scrolls with the window, so a repaint shows what the window showed; the new
-    // strip gets the background the console was cleared with.
-    Rect client;
-    w.GetClientRect(u.main_window, client);
-    if (Bitmap* shadow = gdi_of(in).bitmap_pixels(u.shadow_bitmap)) {
-        shadow->scroll(client, 0, -c.cell_height);
-        shadow->fill({client.left, client.bottom - c.cell_height, client.right, client.bottom},
-            u.background_pixel);
+    const Rect area = scroll_area(in);
+    if (!c.defer_scrolls) {
+        scroll_surfaces(in, 1, area, u.background_pixel);
+        return;
     }
-    w.ScrollWindow(u.main_window, 0, -c.cell_height, nullptr);
-    w.UpdateWindow(u.main_window);
+    if (c.deferred_scrolls > 0 && (area != c.deferred_area || u.background_pixel != c.deferred_background))
+        FlushConsole(in);
+    if (c.deferred_scrolls == 0) {
+        c.deferred_area = area;
+        c.deferred_background = u.background_pixel;
+    }
+    c.deferred_scrolls += 1;
+    // Text scrolled out of the client area for good is forgotten.
+    if (c.deferred_text.size() > static_cast<std::size_t>(4 * rows + 64))
+        std::erase_if(c.deferred_text, [&](const DeferredText& t) {
+            return t.bottom <= (c.deferred_scrolls - t.scrolls_before) * c.cell_height;
+        });
 }
 
 } // namespace
@@ -241,6 +312,47 @@ std::string ConsoleReadLine(Interpreter& in, int capacity)
     }
     ConsoleWrite(in, "\r");
     return line;
+}
+
+void FlushConsole(Interpreter& in)
+{
+    UiState& u = ui(in);
+    ConsoleState& c = u.console;
+    if (c.deferred_scrolls == 0 || c.holding_back)
+        return;
+    const int lines = c.deferred_scrolls;
+    c.deferred_scrolls = 0;
+    std::vector<DeferredText> held = std::move(c.deferred_text);
+    c.deferred_text.clear();
+    if (!u.window_created)
+        return;
+    scroll_surfaces(in, lines, c.deferred_area, c.deferred_background);
+    Gdi& g = gdi_of(in);
+    DeviceContext* window = g.dc_of(u.window_dc);
+    DeviceContext* shadow = g.dc_of(u.shadow_dc);
+    if (!window || !shadow)
+        return;
+    // Each text goes where the later scrolls moved it; what they moved past the top or in
+    // from below the scrolled area is not drawn.
+    const DcState window_state = window->state;
+    const DcState shadow_state = shadow->state;
+    const Rect& area = c.deferred_area;
+    for (const DeferredText& t : held) {
+        const int shift = (lines - t.scrolls_before) * c.cell_height;
+        if (t.bottom <= shift)
+            continue;
+        for (std::uint16_t dc : {u.window_dc, u.shadow_dc}) {
+            DeviceContext* d = g.dc_of(dc);
+            d->state.text_colour = t.text_colour;
+            d->state.bk_colour = t.bk_colour;
+            d->state.bk_mode = opaque_mode;
+            d->state.font = t.font;
+            d->state.clip = Region(Rect{area.left, area.top, area.right, area.bottom - shift});
+            g.TextOut(dc, t.x, t.y - shift, t.text);
+        }
+    }
+    g.dc_of(u.window_dc)->state = window_state;
+    g.dc_of(u.shadow_dc)->state = shadow_state;
 }
 
 void ClearConsole(Interpreter& in)

@@ -23,6 +23,8 @@ std::string ConsoleReadLine(Interpreter& in, int capacity = 128);
 // Takes the oldest code of the console key buffer, waiting for one.
 std::uint8_t ConsoleReadKey(Interpreter& in);
 void ClearConsole(Interpreter& in);
+// Does the held-back scrolls of the console and draws what was written meanwhile.
+void FlushConsole(Interpreter& in);
 // 1-based; clamped into the console.
 void SetConsoleCursor(Interpreter& in, int column, int row);
 // Draws text at a 1-based cell without storing it in the console buffer.

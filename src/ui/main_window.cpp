@@ -61,6 +61,7 @@ void on_destroy(Interpreter& in)
     if (u.shadow_bitmap)
         g.DeleteObject(u.shadow_bitmap);
     u.shadow_dc = u.window_dc = u.shadow_bitmap = u.shadow_old_bitmap = 0;
+    user_of(in).before_drawing = nullptr;
     u.console.buffer.clear();
     u.console.cursor_column = u.console.cursor_row = 0;
     u.window_created = false;
@@ -251,6 +252,7 @@ void EnsureMainWindow(Interpreter& in)
                 shadow->fill(r, 0xFFFFFF);
         }
     }
+    w.before_drawing = [&in] { FlushConsole(in); };
     w.InvalidateRect(window, nullptr, true);
     w.UpdateWindow(window);
     w.SetFocus(window);

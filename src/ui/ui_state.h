@@ -36,6 +36,19 @@ struct EventState {
     bool console_focus = false;
 };
 
+// Text written while scrolls are held back, drawn when they are done: a span that reaches into
+// the scrolled area (what lies outside it is drawn at once, as it does not scroll).
+struct DeferredText {
+    int x = 0;
+    int y = 0;        // client position when it was written
+    int bottom = 0;   // y + the font's cell height
+    std::string text;
+    std::uint32_t text_colour = 0;
+    std::uint32_t bk_colour = 0;
+    std::uint16_t font = 0; // the stock font object
+    int scrolls_before = 0; // held-back scrolls when it was written
+};
+
 struct ConsoleState {
     int columns = 80;           // console size
     int rows = 32;
@@ -53,6 +66,17 @@ struct ConsoleState {
     int cell_ascent = 0;
     std::vector<std::uint8_t> key_buffer; // at most 64 codes
     std::int16_t text_width = 0;
+
+    // Scrolling is held back: the surfaces are scrolled once by all held-back lines when
+    // something looks at them or draws (the window manager's settle), and the text written
+    // meanwhile is drawn again at its scrolled place. The pixels come out as if every line
+    // had scrolled at once.
+    bool defer_scrolls = true;
+    int deferred_scrolls = 0;
+    std::uint32_t deferred_background = 0;
+    Rect deferred_area; // what the held-back scrolls move
+    std::vector<DeferredText> deferred_text;
+    bool holding_back = false; // the outside part of a span is being drawn
 };
 
 class UiState : public Module {

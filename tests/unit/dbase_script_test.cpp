@@ -4,6 +4,8 @@
 #include "data/ndx_index.h"
 #include "dbase_test_support.h"
 #include "listing/listing.h"
+#include "platform/dos/host_drive.h"
+#include "platform/platform.h"
 #include "support/test_interpreter.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +17,13 @@ using test::ScratchDir;
 
 class TableScript : public ::testing::Test {
 protected:
-    // Runs the listing with "$D" replaced by the scratch directory; returns the exit code.
+    // Runs the listing with "$D" replaced by drive D:, which is the scratch directory;
+    // returns the exit code.
     int run(std::string listing)
     {
+        t.platform.dos().mount(3, std::make_unique<dos::HostDrive>(dir / "", t.platform.oem()));
         for (std::size_t p; (p = listing.find("$D")) != std::string::npos;)
-            listing.replace(p, 2, dir / "");
+            listing.replace(p, 2, "D:\\");
         auto assembled = listing::assemble(listing);
         EXPECT_TRUE(assembled) << listing::describe(assembled.error());
         if (!assembled)

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -66,8 +67,23 @@ char32_t code_point_in(CodePage page, std::uint8_t byte)
 
 namespace {
 
+constexpr const char* bitmap_font_dirs[] = {"/usr/share/fonts/X11/misc", "/usr/local/share/fonts/X11/misc"};
+
 std::string search_bitmap_font(int width_px, int height_px, bool bold)
 {
+    // The file named after the cell is the Unicode one of the family. Looking for it by name
+    // first spares fontconfig's scan of the whole folder, which costs a noticeable part of a
+    // second at every start when there is no font cache.
+    const std::string cell_name = std::to_string(width_px) + "x" + std::to_string(height_px)
+        + (bold ? "B" : "") + ".pcf";
+    for (const char* dir : bitmap_font_dirs)
+        for (const char* suffix : {".gz", ""}) {
+            const std::string path = std::string(dir) + "/" + cell_name + suffix;
+            if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+                std::fclose(f);
+                return path;
+            }
+        }
     // A configuration of our own: the system's usual one rejects bitmap fonts.
     FcConfig* config = FcConfigCreate();
     // Without a cache folder of its own the configuration complains on standard error at
@@ -77,7 +93,7 @@ std::string search_bitmap_font(int width_px, int height_px, bool bold)
             "<fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>"),
         FcFalse);
     std::string found;
-    for (const char* dir : {"/usr/share/fonts/X11/misc", "/usr/local/share/fonts/X11/misc"})
+    for (const char* dir : bitmap_font_dirs)
         FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir));
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Fixed"));

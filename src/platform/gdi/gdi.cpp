@@ -343,8 +343,43 @@ bool Gdi::GetTextMetrics(std::uint16_t dc, TextMetrics& metrics)
     return true;
 }
 
+bool Gdi::IntersectClipRect(std::uint16_t dc, const Rect& rect)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return false;
+    if (!d->state.clip)
+        d->state.clip = Region(rect);
+    else
+        d->state.clip->intersect(rect);
+    return true;
+}
+
+bool Gdi::ExcludeClipRect(std::uint16_t dc, const Rect& rect)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return false;
+    if (!d->state.clip)
+        d->state.clip = Region(Rect{-32768, -32768, 32767, 32767});
+    d->state.clip->subtract(rect);
+    return true;
+}
+
+bool Gdi::SelectClipRgn(std::uint16_t dc, const Region* region)
+{
+    DeviceContext* d = dc_of(dc);
+    if (!d)
+        return false;
+    d->state.clip.reset();
+    if (region)
+        d->state.clip = *region;
+    return true;
+}
+
 Bitmap* Gdi::bitmap_pixels(std::uint16_t bitmap)
 {
+    m_display.settle();
     auto* b = get<BitmapObject>(bitmap);
     return b ? &b->pixels : nullptr;
 }
@@ -354,6 +389,7 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
     DeviceContext* d = dc_of(dc);
     if (!d)
         return false;
+    m_display.settle();
     if (d->kind == DcKind::memory) {
         auto* b = get<BitmapObject>(d->state.bitmap);
         if (!b)
@@ -361,13 +397,25 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
         target.surface = &b->pixels;
         target.origin = {};
         target.clip = Region(b->pixels.bounds());
-        return true;
-    }
-    if (d->kind == DcKind::window) {
+    } else if (d->kind == DcKind::window) {
         target.surface = &m_display.screen();
-        return m_display.window_surface(d->window, d->whole_window, target.origin, target.clip);
+        if (!m_display.window_surface(d->window, d->whole_window, target.origin, target.clip))
+            return false;
+    } else {
+        return false;
     }
-    return false;
+    if (d->state.clip) {
+        // The DC's clip region, moved to the surface, narrows what the surface allows.
+        Region narrowed;
+        for (const Rect& c : d->state.clip->rects()) {
+            Region part = target.clip;
+            part.intersect(c.offset(target.origin.x, target.origin.y));
+            for (const Rect& r : part.rects())
+                narrowed.add(r);
+        }
+        target.clip = std::move(narrowed);
+    }
+    return true;
 }
 
 bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
@@ -392,17 +440,23 @@ bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
         Rect area = text_rect.intersect(clip);
         if (area.empty())
             continue;
+        // Cell by cell: the columns of the area that fall into each character's cell.
+        const int first = (area.left - text_rect.left) / cw;
+        const int last = (area.right - 1 - text_rect.left) / cw;
         for (int py = area.top; py < area.bottom; ++py) {
             std::uint32_t* row = t.surface->row(py);
             const int gy = py - text_rect.top;
-            for (int px = area.left; px < area.right; ++px) {
-                const int column = (px - text_rect.left) / cw;
-                const int gx = (px - text_rect.left) % cw;
-                const std::uint8_t* g = font.glyph(static_cast<std::uint8_t>(text[column]));
-                if (g[gy * cw + gx])
-                    row[px] = fg;
-                else if (opaque)
-                    row[px] = bg;
+            for (int column = first; column <= last; ++column) {
+                const int cell_left = text_rect.left + column * cw;
+                const int from = std::max(area.left, cell_left);
+                const int to = std::min(area.right, cell_left + cw);
+                const std::uint8_t* g = font.glyph(static_cast<std::uint8_t>(text[column])) + gy * cw;
+                for (int px = from; px < to; ++px) {
+                    if (g[px - cell_left])
+                        row[px] = fg;
+                    else if (opaque)
+                        row[px] = bg;
+                }
             }
         }
         t.surface->mark_dirty(area);
@@ -419,6 +473,10 @@ void Gdi::fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t 
         Rect area = dest.intersect(clip);
         if (area.empty())
             continue;
+        if (rop == rop::patcopy) {
+            t.surface->fill(area, pattern_pixel);
+            continue;
+        }
         for (int py = area.top; py < area.bottom; ++py) {
             std::uint32_t* row = t.surface->row(py);
             const int sy = src_origin.y + (py - dest.top);
@@ -484,15 +542,33 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
     DrawTarget st;
     if (!target_of(src, st))
         return false;
-    // The source is copied first, so a blit within one surface may overlap itself.
-    Bitmap copy(width, height, 0);
-    const Rect src_rect = Rect{src_x, src_y, src_x + width, src_y + height}.offset(st.origin.x, st.origin.y);
+    // Only what the clip lets through is read. The source is copied first, so a blit
+    // within one surface may overlap itself.
+    const Rect to = Rect{x, y, x + width, y + height}.offset(t.origin.x, t.origin.y);
+    const Rect needed = to.intersect(t.clip.bounds());
+    if (needed.empty())
+        return true;
+    const Point src_at{src_x + st.origin.x + (needed.left - to.left),
+        src_y + st.origin.y + (needed.top - to.top)};
+    Bitmap copy(needed.width(), needed.height(), 0);
+    const Rect src_rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()};
     const Rect readable = src_rect.intersect(st.surface->bounds());
     for (int py = readable.top; py < readable.bottom; ++py)
         std::memcpy(copy.row(py - src_rect.top) + (readable.left - src_rect.left),
             st.surface->row(py) + readable.left,
             static_cast<std::size_t>(readable.width()) * sizeof(std::uint32_t));
-    fill_with_rop(t, {x, y, x + width, y + height}, rop, pattern, &copy, {0, 0});
+    if (rop == rop::srccopy) {
+        for (const Rect& clip : t.clip.rects()) {
+            const Rect area = needed.intersect(clip);
+            for (int py = area.top; py < area.bottom; ++py)
+                std::memcpy(t.surface->row(py) + area.left,
+                    copy.row(py - needed.top) + (area.left - needed.left),
+                    static_cast<std::size_t>(area.width()) * sizeof(std::uint32_t));
+            t.surface->mark_dirty(area);
+        }
+        return true;
+    }
+    fill_with_rop(t, needed.offset(-t.origin.x, -t.origin.y), rop, pattern, &copy, {0, 0});
     return true;
 }
 

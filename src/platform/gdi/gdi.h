@@ -71,8 +71,11 @@ inline constexpr int r2_copypen = 13;
 class DisplaySurface {
 public:
     virtual ~DisplaySurface() = default;
-    // The screen's pixels.
+    // The screen's pixels. Drawing that the screen's owner holds back is done first.
     virtual Bitmap& screen() = 0;
+    // Drawing that is held back (the console's deferred scrolls) is done now; called before
+    // any DC draws or a bitmap's pixels are handed out.
+    virtual void settle() {}
     // The screen position of the client area's (or with `whole` the window's) top-left
     // corner, and the part of it that is visible on the screen. False when `window` is no
     // window.
@@ -110,6 +113,7 @@ struct DcState {
     std::uint16_t font = 0;
     std::uint16_t bitmap = 0;
     Point position; // the current position of MoveTo/LineTo
+    std::optional<Region> clip; // the clip region in DC coordinates; none: everything
 };
 
 struct DeviceContext {
@@ -161,6 +165,11 @@ public:
     int SetStretchBltMode(std::uint16_t dc, int mode);
     int SetROP2(std::uint16_t dc, int mode);
     bool GetTextMetrics(std::uint16_t dc, TextMetrics& metrics);
+    // The clip region: narrowed to a rectangle, a rectangle taken out, or (SelectClipRgn
+    // with no region) reset to everything. False on a bad DC.
+    bool IntersectClipRect(std::uint16_t dc, const Rect& rect);
+    bool ExcludeClipRect(std::uint16_t dc, const Rect& rect);
+    bool SelectClipRgn(std::uint16_t dc, const Region* region);
 
     // Drawing.
     bool TextOut(std::uint16_t dc, int x, int y, std::string_view text);

@@ -28,6 +28,9 @@ public:
     virtual ~HostBackend() = default;
     // True when a person can give input (a real window); false for the headless screen.
     virtual bool interactive() const = 0;
+    // True when the host is ready to show a new frame (its refresh pace); only then does the
+    // platform settle held-back drawing and call present. Always false headless.
+    virtual bool frame_due() = 0;
     // Shows the screen's changed part (taken from the screen's dirty rectangle), with the
     // caret (drawn inverted, blinking) and the mouse pointer `cursor` (a cursor id).
     // Cheap when nothing changed; may skip frames to keep up with fast output.

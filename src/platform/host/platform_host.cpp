@@ -75,7 +75,8 @@ void Platform::poll_host()
             apply_host_event(*m_user, e);
         }
     }
-    m_host->present(m_user->screen(), m_user->caret_rect(), m_user->current_cursor());
+    if (m_host->frame_due())
+        m_host->present(m_user->screen(), m_user->caret_rect(), m_user->current_cursor());
 }
 
 bool Platform::WaitMessage(std::uint16_t main_window)

@@ -77,6 +77,7 @@ std::string menu_label(std::string_view text)
 
 void WindowManager::draw_frame(std::uint16_t window)
 {
+    settle();
     Window* w = find(window);
     if (!w || (w->style & ws::child) || !IsWindowVisible(window) || window == m_desktop)
         return;
@@ -161,6 +162,7 @@ void WindowManager::draw_frame(std::uint16_t window)
 
 void WindowManager::DrawMenuBar(std::uint16_t window)
 {
+    settle();
     if (find(window))
         draw_frame(window);
 }

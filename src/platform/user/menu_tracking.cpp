@@ -47,6 +47,7 @@ bool selectable(const MenuItem& item)
 
 std::uint16_t WindowManager::TrackPopupMenu(std::uint16_t menu, Point at, std::uint16_t owner)
 {
+    settle();
     const Menu* m = menu_of(menu);
     if (!m || m->items.empty())
         return 0;

@@ -157,6 +157,7 @@ int WindowManager::EnableMenuItem(std::uint16_t menu, std::uint16_t id, std::uin
 
 bool WindowManager::SetMenu(std::uint16_t window, std::uint16_t menu)
 {
+    settle();
     Window* w = find(window);
     if (!w || (w->style & ws::child) || (menu && !menu_of(menu)))
         return false;

@@ -131,6 +131,7 @@ std::uint16_t WindowManager::CreateWindow(std::string_view class_name, std::stri
     std::uint32_t style, int x, int y, int width, int height, std::uint16_t parent,
     std::uint16_t menu_or_id)
 {
+    settle();
     const WindowClass* c = find_class(class_name);
     if (!c)
         return 0;
@@ -249,8 +250,18 @@ void WindowManager::destroy_recursive(std::uint16_t window)
     m_windows[window - window_handle_base].reset();
 }
 
+void WindowManager::settle()
+{
+    if (!before_drawing || m_settling)
+        return;
+    m_settling = true;
+    before_drawing();
+    m_settling = false;
+}
+
 bool WindowManager::DestroyWindow(std::uint16_t window)
 {
+    settle();
     Window* w = find(window);
     if (!w || window == m_desktop || w->destroying)
         return false;
@@ -393,6 +404,7 @@ bool WindowManager::window_surface(std::uint16_t window, bool whole, Point& orig
 bool WindowManager::SetWindowPos(std::uint16_t window, std::uint16_t, int x, int y, int width,
     int height, unsigned flags)
 {
+    settle();
     Window* w = find(window);
     if (!w || window == m_desktop)
         return false;
@@ -461,6 +473,7 @@ void WindowManager::move_to_top(std::uint16_t window)
 
 bool WindowManager::ShowWindow(std::uint16_t window, int command)
 {
+    settle();
     Window* w = find(window);
     if (!w || window == m_desktop)
         return false;
@@ -736,6 +749,7 @@ std::uint16_t WindowManager::GetWindowDC(std::uint16_t window)
 
 bool WindowManager::ScrollWindow(std::uint16_t window, int dx, int dy, const Rect* area)
 {
+    settle();
     Window* w = find(window);
     if (!w)
         return false;
@@ -764,6 +778,7 @@ bool WindowManager::ScrollWindow(std::uint16_t window, int dx, int dy, const Rec
 
 void WindowManager::redraw_screen(const Rect& area)
 {
+    settle();
     Rect a = area.intersect(m_screen.bounds());
     if (a.empty())
         return;
@@ -996,6 +1011,7 @@ std::uint16_t WindowManager::SetFocus(std::uint16_t window)
 
 std::uint16_t WindowManager::SetActiveWindow(std::uint16_t window)
 {
+    settle();
     Window* w = find(window);
     const std::uint16_t old = m_active;
     if (!w || !is_top_level(*w) || window == m_desktop)

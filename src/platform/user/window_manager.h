@@ -100,7 +100,18 @@ public:
     ~WindowManager() override;
 
     Gdi& gdi() { return m_gdi; }
-    Bitmap& screen() override { return m_screen; }
+    Bitmap& screen() override
+    {
+        settle();
+        return m_screen;
+    }
+    // The pixels as they stand, without settling held-back drawing first (for a quick look
+    // at the dirty part, never for reading pixels).
+    Bitmap& unsettled_screen() { return m_screen; }
+    void settle() override;
+    // Drawing that a client holds back and must do before anything reads or changes pixels or
+    // the windows' places: run by settle() (never nested). The console's deferred scrolls.
+    std::function<void()> before_drawing;
     bool window_surface(std::uint16_t window, bool whole, Point& origin, Region& visible) override;
 
     // Classes.
@@ -256,6 +267,7 @@ private:
 
     Bitmap m_screen;
     Gdi m_gdi;
+    bool m_settling = false;
     std::vector<WindowClass> m_classes;
     std::vector<std::optional<Window>> m_windows; // index = handle slot
     std::vector<std::uint16_t> m_top_order;       // top-level windows, topmost first

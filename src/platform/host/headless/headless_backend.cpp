@@ -9,6 +9,7 @@ namespace {
 class HeadlessBackend final : public HostBackend {
 public:
     bool interactive() const override { return false; }
+    bool frame_due() override { return false; }
     void present(Bitmap& screen, std::optional<Rect>, std::uint16_t) override { screen.take_dirty(); }
     void poll(std::vector<HostEvent>&) override {}
     void wait(int) override {}
