@@ -358,10 +358,8 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
 }
 
 struct CacheKey {
-    std::uint8_t offset;
-    char separator;
-    bool raw;
-    std::uint32_t index; // into ArgumentCache::entries
+    std::uint32_t packed; // offset, separator and raw flag (ArgumentCache::pack)
+    std::uint32_t index;  // into ArgumentCache::entries
 };
 
 struct ArgumentCache {
@@ -371,7 +369,26 @@ struct ArgumentCache {
     std::vector<CachedArgument> entries;
     std::vector<CallPlan> plans;
 
+    // Found with one comparison per remembered argument of the line; made on the first scan.
     CachedArgument& entry(Interpreter& in, char separator, bool raw)
+    {
+        const ProgramImage& p = in.program;
+        if (lines == p.lines.data() && line_count == p.lines.size()) [[likely]] {
+            const std::uint32_t key = pack(static_cast<std::uint8_t>(in.args.offset()), separator, raw);
+            for (const CacheKey& k : keys[static_cast<std::size_t>(in.args.line())])
+                if (k.packed == key)
+                    return entries[k.index];
+        }
+        return add(in, separator, raw);
+    }
+
+    static std::uint32_t pack(std::uint8_t offset, char separator, bool raw)
+    {
+        return offset | static_cast<std::uint32_t>(static_cast<std::uint8_t>(separator)) << 8 |
+            static_cast<std::uint32_t>(raw) << 16;
+    }
+
+    [[gnu::noinline]] CachedArgument& add(Interpreter& in, char separator, bool raw)
     {
         const ProgramImage& p = in.program;
         if (lines != p.lines.data() || line_count != p.lines.size()) {
@@ -381,12 +398,8 @@ struct ArgumentCache {
             entries.clear();
             plans.clear();
         }
-        const auto offset = static_cast<std::uint8_t>(in.args.offset());
-        auto& line_keys = keys[static_cast<std::size_t>(in.args.line())];
-        for (const CacheKey& k : line_keys)
-            if (k.offset == offset && k.separator == separator && k.raw == raw)
-                return entries[k.index];
-        line_keys.push_back({offset, separator, raw, static_cast<std::uint32_t>(entries.size())});
+        const std::uint32_t key = pack(static_cast<std::uint8_t>(in.args.offset()), separator, raw);
+        keys[static_cast<std::size_t>(in.args.line())].push_back({key, static_cast<std::uint32_t>(entries.size())});
         entries.push_back(make(in.handlers, in.args.view(), separator, raw));
         return entries.back();
     }
