@@ -19,6 +19,7 @@ namespace {
 
 constexpr Uint32 frame_interval_ms = 15;
 constexpr Uint32 caret_blink_ms = 530;
+constexpr Uint32 poll_interval_ms = 2;
 
 constexpr std::uint8_t vk_control = 0x11;
 constexpr std::uint8_t vk_menu = 0x12;
@@ -113,12 +114,23 @@ public:
 
     void poll(std::vector<HostEvent>& out) override
     {
+        // Fast output polls after every write: the display is asked at most every few
+        // milliseconds, which a person cannot tell from at once.
+        const Uint32 now = SDL_GetTicks();
+        if (!m_poll_now && now - m_last_poll < poll_interval_ms)
+            return;
+        m_last_poll = now;
+        m_poll_now = false;
         SDL_Event e;
         while (SDL_PollEvent(&e))
             translate(e, out);
     }
 
-    void wait(int timeout_ms) override { SDL_WaitEventTimeout(nullptr, timeout_ms); }
+    void wait(int timeout_ms) override
+    {
+        SDL_WaitEventTimeout(nullptr, timeout_ms);
+        m_poll_now = true;
+    }
 
     void beep() override
     {
@@ -283,6 +295,8 @@ private:
     int m_width;
     int m_height;
     Uint32 m_last_frame = 0;
+    Uint32 m_last_poll = 0;
+    bool m_poll_now = true;
     bool m_exposed = true;
     std::uint16_t m_cursor_id = 0;
     std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> m_cursors{};
