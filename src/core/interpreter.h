@@ -20,6 +20,7 @@ namespace zorv {
 
 class Platform;
 class SlotGuard;
+struct ScanCaches;
 struct Interpreter;
 
 using Handler = void (*)(Interpreter&);
@@ -114,6 +115,7 @@ struct Interpreter {
     // Remembered results of scans over the immutable program (partner lines, labels, ...).
     // Off only to check that the cached and the plain paths behave alike.
     bool use_caches = true;
+    ScanCaches* scan_caches = nullptr; // the argument caches (a module), once made
 
     // Values.
     Registers reg;

@@ -55,6 +55,10 @@ struct VariableLookup {
     std::uint64_t birth = 0;    // the serial of the record found
     std::uint64_t checked = 0;  // the last serial given out when the lookup was made
     bool valid = false;
+    // While the table's generation is the one seen, nothing was declared or released since,
+    // and `found` is still the answer.
+    std::uint64_t generation = 0;
+    void* found = nullptr;
 };
 
 template <typename T> class VariableTable {
@@ -75,6 +79,7 @@ public:
             return *this;
         m_records = other.m_records;
         m_serial = std::max(m_serial, other.m_serial);
+        m_generation = std::max(m_generation, other.m_generation) + 1;
         for (auto& r : m_records)
             r.birth = ++m_serial;
         return *this;
@@ -94,6 +99,36 @@ public:
     }
     // As find, starting from what the same lookup found before (the result is the same).
     T* find(const VariableName& key, VariableLookup& last)
+    {
+        if (last.generation == m_generation)
+            return static_cast<T*>(last.found);
+        T* found = find_again(key, last);
+        last.generation = m_generation;
+        last.found = found;
+        return found;
+    }
+    // Variable number i (1-based).
+    Record& at(int i) { return m_records[static_cast<std::size_t>(i - 1)]; }
+    // Adds a variable with its initial value; false when the table is full.
+    bool add(std::string_view upper_name)
+    {
+        if (count() >= max_variables_per_type)
+            return false;
+        m_records.push_back(Record{VariableName(upper_name), T{}, ++m_serial});
+        ++m_generation;
+        return true;
+    }
+    // Releases every variable numbered above `keep`.
+    void release_above(int keep)
+    {
+        if (keep >= 0 && keep < count()) {
+            m_records.resize(static_cast<std::size_t>(keep));
+            ++m_generation;
+        }
+    }
+
+private:
+    T* find_again(const VariableName& key, VariableLookup& last)
     {
         const int n = count();
         if (last.valid && (last.index < 0 || (last.index < n && m_records[static_cast<std::size_t>(last.index)].birth == last.birth))) {
@@ -120,26 +155,11 @@ public:
         last.checked = m_serial;
         return last.index < 0 ? nullptr : &m_records[static_cast<std::size_t>(last.index)].value;
     }
-    // Variable number i (1-based).
-    Record& at(int i) { return m_records[static_cast<std::size_t>(i - 1)]; }
-    // Adds a variable with its initial value; false when the table is full.
-    bool add(std::string_view upper_name)
-    {
-        if (count() >= max_variables_per_type)
-            return false;
-        m_records.push_back(Record{VariableName(upper_name), T{}, ++m_serial});
-        return true;
-    }
-    // Releases every variable numbered above `keep`.
-    void release_above(int keep)
-    {
-        if (keep >= 0 && keep < count())
-            m_records.resize(static_cast<std::size_t>(keep));
-    }
 
-private:
     std::vector<Record> m_records;
     std::uint64_t m_serial = 0; // the last serial given out
+    // Changes with every declaration and release, and never returns to an earlier value.
+    std::uint64_t m_generation = 1;
 };
 
 struct VariableStore {

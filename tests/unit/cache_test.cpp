@@ -98,5 +98,95 @@ TEST(ScanCache, WarningsOfCachedScansKeepTheirOrderAndDetails)
     EXPECT_NE(cached.boxes[1].find("Q1"), std::string::npos) << cached.boxes[1];
 }
 
+// What one argument scan leaves behind, everything a later statement can read.
+std::string scan_outcome(std::string_view argument, char separator, int kind, int error_mode, bool caches)
+{
+    TestRun r({}, caches);
+    r.in.program.lines = {Text(), Text(std::string("\x01") + std::string(argument))};
+    VariableStore& v = r.in.variables;
+    auto add_long = [&](std::string_view name, std::int32_t value) {
+        v.longs.add(name);
+        v.longs.at(v.longs.count()).value = value;
+    };
+    add_long("S&", 7);
+    add_long("BIG&", 2000000000);
+    add_long("Z&", 0);
+    v.integers.add("K%");
+    v.integers.at(1).value = -3;
+    v.floats.add("X!");
+    v.floats.at(1).value = 2.5;
+    v.floats.add("HUGE!");
+    v.floats.at(2).value = 1e300;
+    v.texts.add("T$");
+    v.texts.at(1).value = Text("12");
+    r.in.error.mode = static_cast<std::int16_t>(error_mode);
+    r.in.width = 4;
+    r.in.decimals = 2;
+    std::string out;
+    for (int pass = 0; pass < 2; ++pass) { // the second pass runs what the first remembered
+        r.in.line_index = 1;
+        r.in.args.show_line(r.in.program, 1, 1);
+        r.in.reg = Registers{};
+        r.in.reg.long_int = 99; // what a text argument leaves standing
+        r.in.reg.floating = 9.5;
+        try {
+            ScanArgument(r.in, separator, kind);
+        } catch (const ProgramExit& end) {
+            out += "exit " + std::to_string(end.code) + " ";
+        }
+        const Registers& g = r.in.reg;
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "%d %d %d %.17g '%c' %d", static_cast<int>(g.kind), g.integer,
+            g.long_int, g.floating, g.last_separator, g.end_of_list);
+        out += "[" + g.text.str() + "] " + numbers + " rest [" + r.in.args.str() + "] error " +
+            std::to_string(r.in.error.last_number) + " | ";
+    }
+    for (const auto& box : r.boxes())
+        out += box + " / ";
+    return out;
+}
+
+TEST(ScanCache, RememberedCallsLeaveWhatTheScansLeave)
+{
+    struct Case {
+        const char* argument;
+        char separator;
+        int kind;
+        int error_mode;
+    };
+    const Case cases[] = {
+        {"@\x81s&,1)", ' ', 0, 1},                        // PLUS: text register from the last argument
+        {"@\x81s&,k%) ,rest", 'p', 0, 1},                 // separator after the call, list goes on
+        {"@\x81s&,x!)", 'p', 0, 1},                       // end of the list at the close
+        {"@\x8bs&,7);x", 'p', 0, 1},                      // NUMGREATER: integer kind, float side 0/1
+        {"@\x81x!,@\x83@\xa5s&),0.5)):tail", ':', 0, 1},  // nested calls, own separator
+        {"@\x83" "big&,big&)", ' ', 0, 1},                   // long side wraps
+        {"@\x81huge!,huge!)", ' ', 0, -1},                // beyond the real format: message 200
+        {"@\x81huge!,1)", ' ', 0, 1},
+        {"@\x84s&,z&)", ' ', 0, -1},                      // division by zero
+        {"@\x86s&,0)", ' ', 0, -1},
+        {"@\x81\"12\",s&)", ' ', 0, 1},                   // text literal: numbers of the register before
+        {"@\x81t$,1)", ' ', 0, 1},                        // text variable
+        {"@\x81s&,\"x\")", ' ', 0, 1},
+        {"@\x81zz&,1)", ' ', 0, -1},                      // undeclared
+        {"@\x81s&,abc)", ' ', 0, -1},                     // no number
+        {"@\x81s&", ' ', 0, -1},                          // second argument missing
+        {"@\x81s&,1", ' ', 0, 1},                         // no closing parenthesis
+        {"@\x81s&,1)", ' ', 1, -1},                       // a number where a text is expected
+        {"@\xa2@\x8cs&,@\xa3k%)))", ' ', 0, 1},           // NOT of NUMLESS of ABSOLUTE
+        {"@\xa9k%)", ' ', 0, -1},                         // ROOT of a negative number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const std::string cached = scan_outcome(c.argument, c.separator, c.kind, c.error_mode, true);
+        EXPECT_EQ(cached, scan_outcome(c.argument, c.separator, c.kind, c.error_mode, false));
+    }
+    // Spot checks that the runs compute what they should.
+    EXPECT_NE(scan_outcome("@\x81" "1,s&)", ' ', 0, 1, true).find("[   7] 4 8 8 8 ' ' 0 rest []"),
+        std::string::npos);
+    EXPECT_NE(scan_outcome("@\x8a" "7,s&);x", 'p', 0, 1, true).find("[   7] 2 1 1 1 ';' 0 rest [x]"),
+        std::string::npos);
+}
+
 } // namespace
 } // namespace zorv::test
