@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Times the console headless in a release build (build-bench/): PRINT of 200,000 lines (every
 # line scrolls) and 500 fills of the whole console with coloured text (16,000 rows of 80
-# characters). Prints lines per second for both.
+# characters). Prints lines per second for both; with -w also in the window backend on an Xvfb
+# display (xvfb-run), where frames are shown as the output runs.
 #
-#   bench/console.sh [-r RUNS]
+#   bench/console.sh [-r RUNS] [-w]
 set -euo pipefail
 
+in_window=0
+if [ "${1:-}" = --in-window ]; then
+    in_window=1
+    shift
+fi
 runs=3
-while getopts "r:h" opt; do
+window=0
+while getopts "r:wh" opt; do
     case $opt in
         r) runs=$OPTARG ;;
-        h) sed -n '2,6p' "$0"; exit 0 ;;
+        w) window=1 ;;
+        h) sed -n '2,7p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done
@@ -24,17 +32,39 @@ cmake --build "$build" -j8 --target zorvrun zorvasm >/dev/null
 mkdir -p "$build/programs"
 
 declare -A lines=([print_lines]=200000 [colour_fill]=16000)
-for b in print_lines colour_fill; do
-    prog=$build/programs/CONSOLE_${b^^}.ZVC
-    "$build/zorvasm" "$here/console/$b.zvs" -o "$prog"
-    best=
+# best_time PROGRAM RUNTIME-OPTIONS...: the fastest of the runs in seconds.
+best_time() {
+    local prog=$1 best= t start end
+    shift
     for ((i = 0; i < runs; i++)); do
         start=$(date +%s.%N)
-        "$build/zorvrun" --headless "$prog" 2>/dev/null || { echo "== $b: exit code $?" >&2; exit 1; }
+        "$build/zorvrun" "$@" "$prog" 2>/dev/null || { echo "$prog: exit code $?" >&2; exit 1; }
         end=$(date +%s.%N)
         t=$(echo "$end - $start" | bc -l)
         if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
     done
-    printf '%-12s %8d lines  %7.3f s  %10.0f lines/s\n' "$b" "${lines[$b]}" "$best" \
-        "$(echo "${lines[$b]} / $best" | bc -l)"
+    echo "$best"
+}
+report() {
+    printf '%-12s %-8s %8d lines  %7.3f s  %10.0f lines/s\n' "$1" "$2" "${lines[$1]}" "$3" \
+        "$(echo "${lines[$1]} / $3" | bc -l)"
+}
+
+if [ $in_window = 1 ]; then
+    # Run by xvfb-run below: the window backend, software rendering.
+    export SDL_RENDER_DRIVER=software
+    for b in print_lines colour_fill; do
+        report "$b" window "$(best_time "$build/programs/CONSOLE_${b^^}.ZVC")"
+    done
+    exit 0
+fi
+
+for b in print_lines colour_fill; do
+    prog=$build/programs/CONSOLE_${b^^}.ZVC
+    "$build/zorvasm" "$here/console/$b.zvs" -o "$prog"
+    report "$b" headless "$(best_time "$prog" --headless)"
 done
+if [ $window = 1 ]; then
+    command -v xvfb-run >/dev/null || { echo "xvfb-run not found" >&2; exit 1; }
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --in-window -r "$runs"
+fi

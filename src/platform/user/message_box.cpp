@@ -1,5 +1,6 @@
 // Message boxes. Headless they are answered from the scripted answers; every box is logged.
 
+#include "platform/host/backend.h"
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
 
@@ -61,6 +62,10 @@ int Platform::MessageBox(std::uint16_t, std::string_view text, std::string_view 
         for (int b : buttons_of(style))
             if (b == id)
                 answer = id;
+    } else if (auto chosen = m_host->message_box(ansi_to_utf8(text), ansi_to_utf8(caption), style,
+                   buttons_of(style), answer)) {
+        // A person answers in the window backend; scripted answers still come first.
+        answer = *chosen;
     }
     m_automation.log("{\"event\":\"messagebox\",\"caption\":" + json_string_from_ansi(caption)
         + ",\"text\":" + json_string_from_ansi(text) + ",\"style\":" + std::to_string(style)

@@ -14,6 +14,11 @@ public:
     void poll(std::vector<HostEvent>&) override {}
     void wait(int) override {}
     void beep() override {}
+    std::optional<int> message_box(const std::string&, const std::string&, unsigned,
+        std::span<const int>, int) override
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace

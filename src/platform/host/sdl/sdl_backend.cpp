@@ -1,0 +1,345 @@
+// The window backend: an SDL2 window shows the screen; the person's keys, mouse, closing and
+// resizing come back as host events. Presenting follows the display's pace (a frame at most
+// every few milliseconds), so fast console output costs one upload per frame, not per line.
+
+#include "platform/host/backend.h"
+#include "platform/host/german_keys.h"
+#include "platform/kernel/codepage.h"
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <unistd.h>
+
+namespace zorv {
+
+namespace {
+
+constexpr Uint32 frame_interval_ms = 15;
+constexpr Uint32 caret_blink_ms = 530;
+constexpr Uint32 poll_interval_ms = 2;
+
+constexpr std::uint8_t vk_control = 0x11;
+constexpr std::uint8_t vk_menu = 0x12;
+constexpr std::uint8_t vk_pause = 0x13;
+constexpr std::uint8_t vk_cancel = 0x03;
+
+// The cursors of the 16-bit API by id, as SDL's system cursors.
+SDL_SystemCursor system_cursor_of(std::uint16_t id)
+{
+    switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32516: return SDL_SYSTEM_CURSOR_ARROW; // the up arrow has no SDL picture
+    case 32640:
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+const char* button_text(int id)
+{
+    switch (id) {
+    case button::ok: return "OK";
+    case button::cancel: return "Abbrechen";
+    case button::abort: return "Abbrechen";
+    case button::retry: return "Wiederholen";
+    case button::ignore: return "Ignorieren";
+    case button::yes: return "Ja";
+    case button::no: return "Nein";
+    default: return "?";
+    }
+}
+
+class SdlBackend final : public HostBackend {
+public:
+    SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int width, int height)
+        : m_window(window)
+        , m_renderer(renderer)
+        , m_texture(texture)
+        , m_width(width)
+        , m_height(height)
+    {
+        SDL_StartTextInput();
+    }
+    ~SdlBackend() override
+    {
+        for (SDL_Cursor* c : m_cursors)
+            if (c)
+                SDL_FreeCursor(c);
+        if (m_caret_texture)
+            SDL_DestroyTexture(m_caret_texture);
+        SDL_DestroyTexture(m_texture);
+        SDL_DestroyRenderer(m_renderer);
+        SDL_DestroyWindow(m_window);
+        // All of SDL: its connections to the desktop (D-Bus) are closed only by SDL_Quit.
+        SDL_Quit();
+    }
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool interactive() const override { return true; }
+
+    bool frame_due() override { return m_exposed || SDL_GetTicks() - m_last_frame >= frame_interval_ms; }
+
+    void present(Bitmap& screen, std::optional<Rect> caret, std::uint16_t cursor) override
+    {
+        m_last_frame = SDL_GetTicks();
+        Rect dirty = screen.take_dirty().intersect({0, 0, m_width, m_height});
+        if (m_exposed)
+            dirty = screen.bounds().intersect({0, 0, m_width, m_height});
+        m_exposed = false;
+        if (!dirty.empty()) {
+            const SDL_Rect r{dirty.left, dirty.top, dirty.width(), dirty.height()};
+            SDL_UpdateTexture(m_texture, &r, screen.row(dirty.top) + dirty.left,
+                screen.width() * static_cast<int>(sizeof(std::uint32_t)));
+        }
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        // The caret blinks: shown inverted over the screen's pixels for half of each period.
+        if (caret && !caret->empty() && (m_last_frame / caret_blink_ms) % 2 == 0)
+            draw_caret(screen, *caret);
+        SDL_RenderPresent(m_renderer);
+        set_cursor(cursor);
+    }
+
+    void poll(std::vector<HostEvent>& out) override
+    {
+        // Fast output polls after every write: the display is asked at most every few
+        // milliseconds, which a person cannot tell from at once.
+        const Uint32 now = SDL_GetTicks();
+        if (!m_poll_now && now - m_last_poll < poll_interval_ms)
+            return;
+        m_last_poll = now;
+        m_poll_now = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            translate(e, out);
+    }
+
+    void wait(int timeout_ms) override
+    {
+        SDL_WaitEventTimeout(nullptr, timeout_ms);
+        m_poll_now = true;
+    }
+
+    void beep() override
+    {
+        // SDL has no beep of its own: the terminal's bell, when there is one.
+        if (isatty(STDERR_FILENO))
+            std::fputc('\a', stderr);
+    }
+
+    std::optional<int> message_box(const std::string& text, const std::string& caption,
+        unsigned style, std::span<const int> buttons, int default_button) override
+    {
+        std::vector<SDL_MessageBoxButtonData> data;
+        int escape = default_button;
+        for (int id : buttons) {
+            if (id == button::cancel || (id == button::no && escape == default_button))
+                escape = id;
+        }
+        for (int id : buttons) {
+            Uint32 flags = 0;
+            if (id == default_button)
+                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            if (id == escape)
+                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            data.push_back({flags, id, button_text(id)});
+        }
+        const unsigned icon = style & 0xF0;
+        const Uint32 kind = icon == mb::icon_error ? SDL_MESSAGEBOX_ERROR
+            : icon == mb::icon_exclamation         ? SDL_MESSAGEBOX_WARNING
+                                                   : SDL_MESSAGEBOX_INFORMATION;
+        SDL_MessageBoxData box{kind, m_window, caption.c_str(), text.c_str(),
+            static_cast<int>(data.size()), data.data(), nullptr};
+        int chosen = -1;
+        if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
+            chosen = escape;
+        // What happened under the box is shown again.
+        m_exposed = true;
+        return chosen;
+    }
+
+private:
+    void draw_caret(const Bitmap& screen, const Rect& caret)
+    {
+        const Rect r = caret.intersect(screen.bounds());
+        if (r.empty())
+            return;
+        if (!m_caret_texture || r.width() > m_caret_w || r.height() > m_caret_h) {
+            if (m_caret_texture)
+                SDL_DestroyTexture(m_caret_texture);
+            m_caret_w = std::max(r.width(), 32);
+            m_caret_h = std::max(r.height(), 32);
+            m_caret_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888,
+                SDL_TEXTUREACCESS_STREAMING, m_caret_w, m_caret_h);
+            if (!m_caret_texture)
+                return;
+        }
+        std::vector<std::uint32_t> inverted(static_cast<std::size_t>(r.width()) * r.height());
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x)
+                inverted[static_cast<std::size_t>(y) * r.width() + x] =
+                    ~screen.pixel(r.left + x, r.top + y) & 0xFFFFFF;
+        const SDL_Rect part{0, 0, r.width(), r.height()};
+        SDL_UpdateTexture(m_caret_texture, &part, inverted.data(), r.width() * 4);
+        const SDL_Rect to{r.left, r.top, r.width(), r.height()};
+        SDL_RenderCopy(m_renderer, m_caret_texture, &part, &to);
+    }
+
+    void set_cursor(std::uint16_t cursor)
+    {
+        if (cursor == m_cursor_id)
+            return;
+        m_cursor_id = cursor;
+        const SDL_SystemCursor kind = system_cursor_of(cursor);
+        SDL_Cursor*& c = m_cursors[static_cast<std::size_t>(kind)];
+        if (!c)
+            c = SDL_CreateSystemCursor(kind);
+        if (c)
+            SDL_SetCursor(c);
+    }
+
+    static void key(std::vector<HostEvent>& out, std::uint8_t vk, bool down)
+    {
+        HostEvent h;
+        h.kind = HostEvent::Kind::key;
+        h.vk = vk;
+        h.down = down;
+        out.push_back(h);
+    }
+
+    void translate(const SDL_Event& e, std::vector<HostEvent>& out)
+    {
+        switch (e.type) {
+        case SDL_QUIT: out.push_back({HostEvent::Kind::close}); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                out.push_back({HostEvent::Kind::close});
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                HostEvent h;
+                h.kind = HostEvent::Kind::resize;
+                h.position = {e.window.data1, e.window.data2};
+                out.push_back(h);
+                m_exposed = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                m_exposed = true;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const int usage = e.key.keysym.scancode;
+            std::uint8_t vk = german_virtual_key(usage);
+            // Ctrl+Pause is Ctrl+Break.
+            if (vk == vk_pause && (e.key.keysym.mod & KMOD_CTRL))
+                vk = vk_cancel;
+            if (usage == SDL_SCANCODE_RALT) {
+                // Alt Gr is Ctrl and Alt together, as the German layout gives it.
+                key(out, vk_control, down);
+                key(out, vk_menu, down);
+            } else if (vk) {
+                key(out, vk, down);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            HostEvent h;
+            h.kind = HostEvent::Kind::text;
+            h.text = utf8_to_ansi(e.text.text);
+            if (!h.text.empty())
+                out.push_back(h);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            HostEvent h;
+            h.kind = HostEvent::Kind::mouse_move;
+            h.position = {e.motion.x, e.motion.y};
+            out.push_back(h);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT
+                && e.button.button != SDL_BUTTON_MIDDLE)
+                break;
+            HostEvent h;
+            h.kind = HostEvent::Kind::mouse_button;
+            h.down = e.type == SDL_MOUSEBUTTONDOWN;
+            h.position = {e.button.x, e.button.y};
+            h.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
+            h.double_click = h.down && e.button.clicks == 2;
+            out.push_back(h);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    SDL_Window* m_window;
+    SDL_Renderer* m_renderer;
+    SDL_Texture* m_texture;
+    SDL_Texture* m_caret_texture = nullptr;
+    int m_caret_w = 0;
+    int m_caret_h = 0;
+    int m_width;
+    int m_height;
+    Uint32 m_last_frame = 0;
+    Uint32 m_last_poll = 0;
+    bool m_poll_now = true;
+    bool m_exposed = true;
+    std::uint16_t m_cursor_id = 0;
+    std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> m_cursors{};
+};
+
+} // namespace
+
+std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title)
+{
+    // A program may run for hours without input: the screen saver is not the runtime's business.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return nullptr;
+    // Presenting must never wait for the display's refresh: the program runs meanwhile.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                          SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height)
+                                    : nullptr;
+    if (!texture) {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    // A resized window shows the whole screen scaled, and mouse positions come back in screen
+    // pixels.
+    SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+    return std::make_unique<SdlBackend>(window, renderer, texture, screen_width, screen_height);
+}
+
+} // namespace zorv
+
+// The desktop bus library that SDL opens keeps a block for the life of the process and frees
+// it only on a shutdown SDL does not call; the leak checker of sanitized builds is told so.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
