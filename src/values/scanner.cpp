@@ -357,6 +357,20 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
     return true;
 }
 
+// A numeric ASSIGN whose value is a remembered call: the target read once, the value's plan
+// found without a search.
+struct AssignmentPlan {
+    enum class State : std::uint8_t { unknown, planned, plain };
+    State state = State::unknown;
+    std::uint8_t type = 0;   // '&', '%' or '!'
+    std::uint8_t offset = 0; // where the argument text started
+    std::uint32_t value_start = 0;
+    std::uint32_t plan = 0;  // in ArgumentCache::plans
+    VariableName key;
+    VariableLookup lookup;
+    Text name;
+};
+
 struct CacheKey {
     std::uint32_t packed; // offset, separator and raw flag (ArgumentCache::pack)
     std::uint32_t index;  // into ArgumentCache::entries
@@ -368,6 +382,7 @@ struct ArgumentCache {
     std::vector<std::vector<CacheKey>> keys; // per line
     std::vector<CachedArgument> entries;
     std::vector<CallPlan> plans;
+    std::vector<AssignmentPlan> assignments; // per line
 
     // Found with one comparison per remembered argument of the line; made on the first scan.
     CachedArgument& entry(Interpreter& in, char separator, bool raw)
@@ -397,6 +412,7 @@ struct ArgumentCache {
             keys.assign(line_count, {});
             entries.clear();
             plans.clear();
+            assignments.assign(line_count, {});
         }
         const std::uint32_t key = pack(static_cast<std::uint8_t>(in.args.offset()), separator, raw);
         keys[static_cast<std::size_t>(in.args.line())].push_back({key, static_cast<std::uint32_t>(entries.size())});
@@ -433,12 +449,14 @@ struct ArgumentCache {
     }
 };
 
-// Runs a plan: true with the registers, the separator registers and the argument text as
-// the scans and handlers would leave them; false (nothing changed but remembered lookups)
-// when an argument is no declared variable or a function would report a message.
-bool run_plan(Interpreter& in, CallPlan& plan)
+// Computes a plan: true with the registers and the separator registers as the scans and
+// handlers would leave them (the argument text is the caller's); false (nothing changed but
+// remembered lookups) when an argument is no declared variable or a function would report a
+// message.
+bool compute_plan(Interpreter& in, CallPlan& plan)
 {
     ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
+    stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
     std::size_t depth = 0;
     ValueKind kind = ValueKind::none;
     Form last_form = Form::number;
@@ -507,6 +525,14 @@ bool run_plan(Interpreter& in, CallPlan& plan)
     if (plan.end_of_list)
         r.end_of_list = true;
     in.function_handled = true;
+    return true;
+}
+
+// As compute_plan, and takes the call off the argument text.
+bool run_plan(Interpreter& in, CallPlan& plan)
+{
+    if (!compute_plan(in, plan))
+        return false;
     in.args.drop_front(plan.consumed);
     return true;
 }
@@ -729,6 +755,89 @@ AssignmentTarget* take_assignment_target(Interpreter& in, char separator)
     else
         in.args = in.args.view().substr(target->value_start, target->value_size);
     return target;
+}
+
+namespace {
+
+// Reads the line's ASSIGN once: a plan when the target is a numeric variable and the value a
+// call the argument cache computes from a plan.
+void make_assignment_plan(Interpreter& in, ArgumentCache& cache, AssignmentPlan& a)
+{
+    a.state = AssignmentPlan::State::plain;
+    a.offset = static_cast<std::uint8_t>(in.args.offset());
+    const std::string_view text = in.args.view();
+    const std::size_t at = text.find('=');
+    if (at == std::string_view::npos)
+        return;
+    a.name = UpperText(trim_blanks_view(text.substr(0, at)));
+    if (a.name.empty() || a.name.size() > max_variable_name)
+        return;
+    a.type = a.name.back();
+    if (a.type != '&' && a.type != '%' && a.type != '!')
+        return;
+    const std::string_view value = trim_argument_view(text.substr(at + 1));
+    // The value must run to the end of the line, as the scan of a window on it does.
+    if (value.empty() || value.front() != '@' || value.data() + value.size() != text.data() + text.size())
+        return;
+    a.value_start = static_cast<std::uint32_t>(value.data() - text.data());
+    const ArgumentText statement = in.args;
+    in.args.drop_front(a.value_start);
+    const CachedArgument& c = cache.entry(in, sep_rest, false);
+    in.args = statement;
+    if (c.form != Form::call)
+        return;
+    a.plan = static_cast<std::uint32_t>(c.plan);
+    a.key = VariableName(a.name.view());
+    a.state = AssignmentPlan::State::planned;
+}
+
+} // namespace
+
+bool run_assignment_plan(Interpreter& in)
+{
+    if (!in.use_caches || in.args.line() < 0)
+        return false;
+    ArgumentCache& cache = argument_cache(in);
+    const ProgramImage& p = in.program;
+    if (cache.lines != p.lines.data() || cache.line_count != p.lines.size()) [[unlikely]]
+        return false; // the first scan of this program makes the caches
+    AssignmentPlan& a = cache.assignments[static_cast<std::size_t>(in.args.line())];
+    if (a.state == AssignmentPlan::State::unknown)
+        make_assignment_plan(in, cache, a);
+    if (a.state != AssignmentPlan::State::planned || a.offset != in.args.offset())
+        return false;
+    Registers& r = in.reg;
+    r.kind = ValueKind::none;
+    CallPlan& plan = cache.plans[a.plan];
+    if (!compute_plan(in, plan))
+        return false; // nothing changed: the plain path runs the statement
+    in.args.drop_front(a.value_start + plan.consumed);
+    VariableStore& v = in.variables;
+    bool stored = false;
+    switch (a.type) {
+    case '&':
+        if (std::int32_t* value = v.longs.find(a.key, a.lookup)) {
+            *value = r.long_int;
+            stored = true;
+        }
+        break;
+    case '%':
+        if (std::int16_t* value = v.integers.find(a.key, a.lookup)) {
+            *value = r.integer;
+            stored = true;
+        }
+        break;
+    default:
+        if (double* value = v.floats.find(a.key, a.lookup)) {
+            *value = r.floating;
+            stored = true;
+        }
+        break;
+    }
+    if (!stored)
+        ReportError(in, 215, a.name.view());
+    in.handled = true;
+    return true;
 }
 
 } // namespace zorv
