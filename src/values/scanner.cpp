@@ -237,8 +237,12 @@ struct PlanNode {
 
 inline constexpr std::size_t max_plan_nodes = 128;
 
+// Plans of the common shape run without the operand stack.
+enum class PlanShape : std::uint8_t { general, binary };
+
 struct CallPlan {
     std::vector<PlanNode> nodes;
+    PlanShape shape = PlanShape::general;
     Text last_text; // the text of the last argument when it is a number
     std::size_t consumed = 0;
     char last_separator = ' ';
@@ -431,6 +435,8 @@ struct ArgumentCache {
                 return c;
             }
             plan.consumed = consumed;
+            if (plan.nodes.size() == 3 && plan.nodes[2].arity == 2)
+                plan.shape = PlanShape::binary; // leaf, leaf, call
             c.form = Form::call;
             c.plan = static_cast<std::int32_t>(plans.size());
             plans.push_back(std::move(plan));
@@ -449,68 +455,99 @@ struct ArgumentCache {
     }
 };
 
+// The numeric registers of a number or a variable; false for an undeclared name.
+[[gnu::always_inline]] inline bool read_leaf(VariableStore& v, PlanNode& n, std::int32_t& long_value, double& float_value)
+{
+    switch (n.form) {
+    case Form::number:
+        long_value = n.number_long;
+        float_value = n.number_float;
+        return true;
+    case Form::long_var: {
+        const std::int32_t* value = v.longs.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        long_value = *value;
+        float_value = *value;
+        return true;
+    }
+    case Form::integer_var: {
+        const std::int16_t* value = v.integers.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        long_value = *value;
+        float_value = *value;
+        return true;
+    }
+    default: { // float_var
+        const double* value = v.floats.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        long_value = FloatToLong(*value);
+        float_value = *value;
+        return true;
+    }
+    }
+}
+
+// A call's result as an operand of the next: the completion rule of CallFunction.
+[[gnu::always_inline]] inline ArithmeticOperand completed(const ArithmeticResult& result)
+{
+    const bool whole = result.kind == ValueKind::integer || result.kind == ValueKind::long_int;
+    return {result.long_int, static_cast<std::int16_t>(result.long_int),
+        whole ? static_cast<double>(result.long_int) : result.floating};
+}
+
 // Computes a plan: true with the registers and the separator registers as the scans and
 // handlers would leave them (the argument text is the caller's); false (nothing changed but
 // remembered lookups) when an argument is no declared variable or a function would report a
 // message.
 bool compute_plan(Interpreter& in, CallPlan& plan)
 {
-    ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
-    stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
-    std::size_t depth = 0;
     ValueKind kind = ValueKind::none;
     Form last_form = Form::number;
     std::int32_t last_long = 0;
     double last_float = 0.0;
     VariableStore& v = in.variables;
-    for (PlanNode& n : plan.nodes) {
-        switch (n.form) {
-        case Form::number:
-            last_long = n.number_long;
-            last_float = n.number_float;
-            break;
-        case Form::long_var: {
-            const std::int32_t* value = v.longs.find(n.key, n.lookup);
-            if (!value)
+    ArithmeticOperand result;
+    if (plan.shape == PlanShape::binary) {
+        // Two numbers or variables and the call: no operand stack.
+        ArithmeticOperand x[2];
+        PlanNode* nodes = plan.nodes.data();
+        if (!read_leaf(v, nodes[0], last_long, last_float))
+            return false;
+        x[0] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+        if (!read_leaf(v, nodes[1], last_long, last_float))
+            return false;
+        x[1] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+        last_form = nodes[1].form;
+        ArithmeticResult r;
+        if (!try_arithmetic(nodes[2].token, x, r))
+            return false;
+        result = completed(r);
+        kind = r.kind;
+    } else {
+        ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
+        stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
+        std::size_t depth = 0;
+        for (PlanNode& n : plan.nodes) {
+            if (n.form == Form::call) { // on the last `arity` results
+                depth -= n.arity;
+                ArithmeticResult r;
+                if (!try_arithmetic(n.token, &stack[depth], r))
+                    return false;
+                stack[depth++] = completed(r);
+                kind = r.kind;
+                continue;
+            }
+            if (!read_leaf(v, n, last_long, last_float))
                 return false;
-            last_long = *value;
-            last_float = *value;
-            break;
+            last_form = n.form;
+            stack[depth++] = {last_long, static_cast<std::int16_t>(last_long), last_float};
         }
-        case Form::integer_var: {
-            const std::int16_t* value = v.integers.find(n.key, n.lookup);
-            if (!value)
-                return false;
-            last_long = *value;
-            last_float = *value;
-            break;
-        }
-        case Form::float_var: {
-            const double* value = v.floats.find(n.key, n.lookup);
-            if (!value)
-                return false;
-            last_long = FloatToLong(*value);
-            last_float = *value;
-            break;
-        }
-        default: { // a call, on the last `arity` results
-            depth -= n.arity;
-            ArithmeticResult result;
-            if (!try_arithmetic(n.token, &stack[depth], result))
-                return false;
-            // The completion rule of CallFunction.
-            const bool whole = result.kind == ValueKind::integer || result.kind == ValueKind::long_int;
-            stack[depth++] = {result.long_int, static_cast<std::int16_t>(result.long_int),
-                whole ? static_cast<double>(result.long_int) : result.floating};
-            kind = result.kind;
-            continue;
-        }
-        }
-        last_form = n.form;
-        stack[depth++] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+        result = stack[0];
     }
     Registers& r = in.reg;
-    const ArithmeticOperand& result = stack[0];
     r.long_int = result.long_int;
     r.integer = result.integer;
     r.floating = result.floating;
