@@ -192,7 +192,7 @@ void st_wend(Interpreter& in)
 
 void st_return(Interpreter& in)
 {
-    if (compare(in.args, Text(" ")) > 0) {
+    if (compare(in.args, std::string_view(" ")) > 0) {
         ScanArgument(in, ' ', 0);
         write_slot(in, 0, in.reg);
     }
