@@ -5,6 +5,7 @@
 // and the calls that send messages.
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/icons.h"
 #include "platform/user/messages.h"
 
 #include <array>
@@ -222,6 +223,17 @@ public:
     void input_mouse_button(Point screen_point, int button, bool down, bool double_click = false);
     Point cursor_pos() const { return m_cursor_pos; }
 
+    // Icons: handles of 32 x 32 pictures. LoadIcon from module 0 gives the system icons
+    // (32512..32516), from the program's module its named icons; 0 when there is none.
+    std::uint16_t LoadIcon(std::uint16_t module, std::string_view name);
+    std::uint16_t LoadIcon(std::uint16_t module, int id);
+    // The icon `index` of an icon file's bytes; 0 when it has none.
+    std::uint16_t ExtractIcon(const std::string& file_bytes, int index);
+    // Draws the icon's opaque pixels with its top-left corner at x, y of the DC.
+    bool DrawIcon(std::uint16_t dc, int x, int y, std::uint16_t icon);
+    bool DestroyIcon(std::uint16_t icon);
+    const IconImage* icon_of(std::uint16_t icon) const;
+
     // Menus.
     std::uint16_t CreateMenu();
     std::uint16_t CreatePopupMenu();
@@ -293,6 +305,8 @@ private:
     std::uint16_t m_last_click_window = 0;
 
     std::vector<std::optional<Menu>> m_menus;
+    std::vector<std::optional<IconImage>> m_icons;
+    std::uint16_t add_icon(std::optional<IconImage> image);
 };
 
 } // namespace zorv
