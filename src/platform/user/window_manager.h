@@ -254,6 +254,14 @@ public:
     // item is chosen (its command is posted to `owner`) or the menu is dismissed. Returns the
     // command chosen, 0 for none; a handle that is no menu shows nothing.
     std::uint16_t TrackPopupMenu(std::uint16_t menu, Point screen_point, std::uint16_t owner);
+    // Tracks the menu bar of `window` from its item `item` (an index among the bar's items):
+    // with `open` its drop-down shows at once, otherwise the item is only marked (the Alt key)
+    // until Enter or Down opens it. A chosen command is posted to the window.
+    void track_menu_bar(std::uint16_t window, int item, bool open);
+    // The index of the bar item at a screen point, or of the item whose mnemonic (the letter
+    // after "&") is `letter`; -1 for none.
+    int menu_bar_item_at(std::uint16_t window, Point screen_point) const;
+    int menu_bar_item_for(std::uint16_t window, char letter) const;
     // The item with command `id` in `menu` or its submenus.
     MenuItem* find_item(std::uint16_t menu, std::uint16_t id);
 
@@ -276,6 +284,16 @@ private:
     std::uint16_t mouse_target(Point screen_point, int& hit) const;
     void queue(Message m) { m_queue.push_back(m); }
     std::uint16_t add_menu(bool popup);
+    struct PopupResult {
+        std::uint16_t chosen = 0;   // the command chosen
+        int move = 0;               // in the menu bar: to the item left (-1) or right (+1)
+        std::optional<Point> click; // the popup was closed by a click there
+    };
+    PopupResult track_popup(std::uint16_t menu, Point at, bool in_bar);
+    std::vector<Rect> menu_bar_layout(const Window& w) const;
+    bool m_alt_alone = false; // Alt is down and no other key came since
+    bool m_input_alt = false;  // Alt and Ctrl as the input has them, ahead of the queue
+    bool m_input_ctrl = false;
 
     Bitmap m_screen;
     Gdi m_gdi;
