@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds a release build (build-bench/), writes the benchmark programs B1..B5 and times them
-# side by side with the peer interpreters (Lua 5.4, Python 3, yabasic, brandy) in one
+# Builds a release build (build-bench/), assembles the benchmark listings bench/b*.zvs with
+# zorvasm and times them side by side with the peer interpreters (Lua 5.4, Python 3, yabasic, brandy) in one
 # hyperfine call per benchmark; prints ns/iteration and the ratios from that one run.
 #
 #   bench/run.sh [-r RUNS] [-w WARMUP]
@@ -29,16 +29,19 @@ command -v hyperfine >/dev/null || { echo "hyperfine not found" >&2; exit 1; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_TESTS=OFF \
     -DZORV_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j8 --target zorvrun zorvbench_programs >/dev/null
+cmake --build "$build" -j8 --target zorvrun zorvasm >/dev/null
 mkdir -p "$build/programs" "$out"
-"$build/zorvbench_programs" "$build/programs"
+for listing in "$here"/b*.zvs; do
+    name=$(basename "$listing" .zvs)
+    "$build/zorvasm" "$listing" -o "$build/programs/${name^^}.ZVC"
+done
 
 export SDL_VIDEODRIVER=dummy
 python_bin=$(python3 -c 'import sys; print(sys.executable)')
 
-declare -A iterations=([b1]=10000001 [b2]=2000000 [b3]=500000 [b4]=2000000 [b4f]=2000000 [b5]=5000000)
+declare -A iterations=([b0]=1 [b1]=10000001 [b2]=2000000 [b3]=500000 [b4]=2000000 [b4f]=2000000 [b5]=5000000)
 rm -f "$out"/*.json
-for b in b1 b2 b3 b4 b4f b5; do
+for b in b0 b1 b2 b3 b4 b4f b5; do
     prog=$build/programs/${b^^}.ZVC
     set +e
     err=$("$build/zorvrun" --headless "$prog" 2>&1 >/dev/null)
@@ -67,12 +70,12 @@ done
 python3 - "$out" <<'PY'
 import json, os, sys
 out = sys.argv[1]
-names = {"b1": "B1 loop", "b2": "B2 float", "b3": "B3 strings", "b4": "B4 calls (PROC)",
+names = {"b0": "B0 start-up (ns per run)", "b1": "B1 loop", "b2": "B2 float", "b3": "B3 strings", "b4": "B4 calls (PROC)",
          "b4f": "B4 calls (declared function)", "b5": "B5 branches"}
 print()
 print("| benchmark | zorvrun ns/iter | lua | python | yabasic | brandy | zorvrun / lua | python / zorvrun | yabasic / zorvrun | brandy / zorvrun |")
 print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
-for b in ["b1", "b2", "b3", "b4", "b4f", "b5"]:
+for b in ["b0", "b1", "b2", "b3", "b4", "b4f", "b5"]:
     path = os.path.join(out, b + ".json")
     if not os.path.exists(path):
         print(f"| {names[b]} | skipped | | | | | | | | |")

@@ -7,6 +7,7 @@ bash scripts/setup.sh
 bash scripts/build.sh --sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
 # A short fuzz run of every reader of outside bytes (clang, into build-fuzz/).
 bash scripts/fuzz.sh 20
+# Last, so that its summary closes the output.
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300

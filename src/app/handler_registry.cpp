@@ -5,6 +5,7 @@
 #include "ui/ui_handlers.h"
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
+#include "data/table_functions.h"
 
 namespace zorv {
 
@@ -18,6 +19,7 @@ HandlerTables build()
     register_values_handlers(t);
     register_function_families(t);
     register_file_handlers(t);
+    register_table_handlers(t);
     return t;
 }
 

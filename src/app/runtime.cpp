@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 
 namespace zorv {
@@ -100,6 +101,11 @@ int run_runtime(int argc, const char* const* argv)
         in.statement_limit = options->max_statements;
         configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio});
         in.interrupt_flag = &interrupted;
+        // ZORV_NO_CACHES=1 runs without the remembered scan results (to check that both
+        // ways behave alike; the program tests run both ways).
+        const char* no_caches = std::getenv("ZORV_NO_CACHES");
+        if (no_caches && *no_caches && std::string_view(no_caches) != "0")
+            in.use_caches = false;
         catch_interrupts();
         try {
             LoadProgram(in);

@@ -7,7 +7,6 @@
 #include "values/conversions.h"
 #include "values/scanner.h"
 
-#include <cstdio>
 #include <string>
 
 namespace zorv {
@@ -34,10 +33,12 @@ void branch_scan(Interpreter& in, int not_found_message)
         in.line_index = stop;
         if (in.program.token(stop) != tok::else_if)
             return;
-        char caption[24];
-        std::snprintf(caption, sizeof caption, "Zeile %6d !", stop);
-        in.current_line = Text(caption);
-        in.args = in.program.line(stop).substr(1);
+        // "Zeile %6d !", without formatted output on this path.
+        Text caption("Zeile ");
+        caption.append(LongToText(stop, 6).view());
+        caption.append(" !");
+        in.current_line = caption;
+        in.args.show_line(in.program, stop, 1);
         ScanArgument(in, ' ', 0);
         if (in.reg.integer != 0)
             return;

@@ -2,6 +2,8 @@
 // The interpreter state: the one record that every statement and function reads and writes.
 // Nothing of the interpreter lives in globals, so one process can run many programs.
 
+#include "core/argument_text.h"
+#include "core/lazy_text.h"
 #include "core/program_image.h"
 #include "core/text.h"
 #include "values/variables.h"
@@ -18,6 +20,7 @@ namespace zorv {
 
 class Platform;
 class SlotGuard;
+struct ScanCaches;
 struct Interpreter;
 
 using Handler = void (*)(Interpreter&);
@@ -26,7 +29,7 @@ enum class ValueKind : std::uint8_t { none = 0, text = 1, integer = 2, long_int 
 
 // One value in all four forms: a parameter slot, or what the registers hold.
 struct Value {
-    Text text;
+    LazyText text; // formed from a number only when read
     std::int16_t integer = 0;
     std::int32_t long_int = 0;
     double floating = 0.0;
@@ -97,9 +100,9 @@ struct Interpreter {
     // Program and run loop.
     ProgramImage program;
     int line_index = 0;
-    Text current_line;
+    ArgumentText current_line; // the line run (or the text that names it in a message box)
     std::uint8_t token = 0;
-    Text args; // the unconsumed argument text
+    ArgumentText args; // the unconsumed argument text
     bool handled = false;
     bool function_handled = false;
     bool stop = false;
@@ -112,6 +115,7 @@ struct Interpreter {
     // Remembered results of scans over the immutable program (partner lines, labels, ...).
     // Off only to check that the cached and the plain paths behave alike.
     bool use_caches = true;
+    ScanCaches* scan_caches = nullptr; // the argument caches (a module), once made
 
     // Values.
     Registers reg;

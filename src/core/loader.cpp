@@ -50,11 +50,6 @@ void reset_state(Interpreter& in)
 
 } // namespace
 
-std::string resolve_host_path(const std::string& path)
-{
-    return dos::find_host_path(path);
-}
-
 std::optional<BoundProgram> find_bound_program(const std::string& executable_path)
 {
     std::ifstream f(executable_path, std::ios::binary | std::ios::ate);

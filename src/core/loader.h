@@ -42,8 +42,4 @@ void LoadProgram(Interpreter& in);
 // end the run as in LoadProgram.
 void load_program_bytes(Interpreter& in, const std::vector<std::uint8_t>& bytes);
 
-// Resolves a host path the way DOS finds files: as given, else with "\" as separator and
-// every component matched without regard to case. Returns the path to open.
-std::string resolve_host_path(const std::string& path);
-
 } // namespace zorv

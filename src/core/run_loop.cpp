@@ -74,7 +74,7 @@ void Run(Interpreter& in)
             EndImmediately(in);
         ++in.statements_run;
         ++in.line_index;
-        in.current_line = in.program.line(in.line_index);
+        in.current_line.show_line(in.program, in.line_index, 0);
         in.handled = false;
         if (in.current_line.empty()) {
             // An empty record holds no statement: it does nothing.
@@ -83,7 +83,7 @@ void Run(Interpreter& in)
             in.handled = true;
         } else {
             in.token = in.current_line.front();
-            in.args = in.current_line.substr(1);
+            in.args.show_line(in.program, in.line_index, 1);
         }
         if (in.last_command == 255)
             in.last_command = 254;

@@ -10,6 +10,8 @@
 
 namespace zorv {
 
+class ArgumentText;
+
 namespace detail {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -71,6 +73,7 @@ public:
     }
     Text(std::string_view bytes) { assign(bytes); }
     Text(const char* bytes) { assign(std::string_view(bytes)); }
+    inline Text(const ArgumentText& text); // core/argument_text.h
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

@@ -1,5 +1,6 @@
 #include "data/dbase_table.h"
 
+#include "data/little_endian.h"
 #include "data/ndx_index.h"
 #include "values/conversions.h"
 
@@ -13,23 +14,6 @@
 namespace zorv {
 
 namespace {
-
-std::uint32_t get32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-        | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-void put32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 std::size_t name_start(std::string_view name)
 {
@@ -207,7 +191,7 @@ void Table::close()
     if (m_open_state == 0)
         return;
     if (m_open_state == 2) {
-        DbDate d = m_context->today();
+        DbDate d = m_context->date();
         m_header[1] = static_cast<std::uint8_t>(std::clamp(d.year - 1900, 0, 255));
         m_header[2] = static_cast<std::uint8_t>(d.month);
         m_header[3] = static_cast<std::uint8_t>(d.day);
@@ -576,7 +560,7 @@ bool Table::copy_memo(BlockCache& target, std::int32_t block, std::int32_t& new_
         if (end)
             buf[0] = eof_byte;
         else if (stop != buf.end())
-            std::fill(stop + 1, buf.end(), 0);
+            std::fill(stop + 1 + (stop + 1 != buf.end() && stop[1] == eof_byte ? 1 : 0), buf.end(), 0);
         if (target.write(-1, buf.data(), 1) != 1)
             return false;
         if (end || stop != buf.end())
@@ -621,7 +605,7 @@ bool Table::pack_memos(std::vector<std::vector<std::int32_t>>& new_blocks, std::
     // The new memo file replaces the old one only once it is complete; if the rename fails,
     // both files stay and nothing of the table has changed yet.
     m_memo.close();
-    int code = m_context->files->rename(temp, m_context->files->resolve(m_memo_name));
+    int code = m_context->files->rename(temp, m_memo_name);
     m_memo.bind(m_memo_name, memo_cache_size);
     DbError saved = error();
     m_memo.open(OpenMode::read_write, memo_block_size);
@@ -789,7 +773,7 @@ bool TableCreate(DbContext& context, std::string_view structure_file, std::strin
     }
     std::string file_name = with_default_extension(table_name, ".DBF").substr(0, max_file_name);
     std::vector<std::uint8_t> bytes(32 + 32 * fields.size() + 2, 0);
-    DbDate d = context.today();
+    DbDate d = context.date();
     bytes[0] = memo ? 0x83 : 0x03;
     bytes[1] = static_cast<std::uint8_t>(std::clamp(d.year - 1900, 0, 255));
     bytes[2] = static_cast<std::uint8_t>(d.month);

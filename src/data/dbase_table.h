@@ -7,6 +7,7 @@
 #include "data/block_cache.h"
 #include "data/db_error.h"
 #include "data/engine_files.h"
+#include "platform/kernel/clock.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,16 @@ struct DbContext {
     DbError error;
     bool exact = true;
     DbDate (*today)() = system_today;
+    const Clock* clock = nullptr; // the platform's clock, when there is one: it wins
+
+    DbDate date() const
+    {
+        if (clock) {
+            LocalTime t = clock->GetLocalTime();
+            return DbDate{t.year, t.month, t.day};
+        }
+        return today();
+    }
 };
 
 struct FieldInfo {

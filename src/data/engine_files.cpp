@@ -1,10 +1,11 @@
 #include "data/engine_files.h"
 
+#include "platform/dos/host_names.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,64 +81,11 @@ private:
     int m_fd;
 };
 
-bool exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of `dir` whose name equals `part` without regard to case; empty when none.
-std::string find_entry(const std::string& dir, const std::string& part)
-{
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return {};
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
-}
-
 } // namespace
 
 std::string HostFileSystem::resolve(std::string_view name)
 {
-    std::string path(name);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    if (path.empty() || exists(path))
-        return path;
-    // Walk the parts; keep those that exist, look up the others without regard to case.
-    std::string result;
-    std::size_t i = 0;
-    if (path[0] == '/') {
-        result = "/";
-        i = 1;
-    }
-    while (i <= path.size()) {
-        std::size_t slash = path.find('/', i);
-        if (slash == std::string::npos)
-            slash = path.size();
-        std::string part = path.substr(i, slash - i);
-        i = slash + 1;
-        if (part.empty())
-            continue;
-        std::string dir = result;
-        std::string candidate = dir.empty() ? part : (dir.back() == '/' ? dir + part : dir + "/" + part);
-        if (!exists(candidate) && part != "." && part != "..") {
-            std::string entry = find_entry(dir, part);
-            if (!entry.empty())
-                candidate = dir.empty() ? entry : (dir.back() == '/' ? dir + entry : dir + "/" + entry);
-        }
-        result = candidate;
-    }
-    return result;
+    return dos::find_host_path(name, m_oem);
 }
 
 std::unique_ptr<EngineFile> HostFileSystem::open(std::string_view name, OpenMode mode, int& error)
@@ -175,6 +123,136 @@ int HostFileSystem::rename(std::string_view from, std::string_view to)
     std::string a = resolve(from);
     std::string b = resolve(to);
     return ::rename(a.c_str(), b.c_str()) == 0 ? file_error::none : error_from_errno(errno);
+}
+
+namespace {
+
+class DosEngineFile final : public EngineFile {
+public:
+    explicit DosEngineFile(std::unique_ptr<dos::DosFile> file)
+        : m_file(std::move(file))
+    {
+    }
+
+    std::int64_t read_at(std::uint64_t offset, void* destination, std::size_t count) override
+    {
+        if (!seek(offset))
+            return -1;
+        auto* out = static_cast<char*>(destination);
+        std::size_t done = 0;
+        while (done < count) {
+            auto n = m_file->read(out + done, count - done);
+            if (!n)
+                return -1;
+            if (n.value == 0)
+                break;
+            done += n.value;
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    bool write_at(std::uint64_t offset, const void* source, std::size_t count) override
+    {
+        if (!seek(offset))
+            return false;
+        // DOS takes fewer bytes when the disk is full: that is a failed write here.
+        auto n = m_file->write(source, count);
+        return n && n.value == count;
+    }
+
+    std::uint64_t size() override
+    {
+        auto n = m_file->size();
+        return n ? n.value : 0;
+    }
+
+    bool truncate(std::uint64_t length) override { return m_file->truncate(length) == dos::error::none; }
+
+private:
+    bool seek(std::uint64_t offset)
+    {
+        if (offset > static_cast<std::uint64_t>(INT64_MAX))
+            return false;
+        auto at = m_file->seek(static_cast<std::int64_t>(offset), dos::SeekOrigin::begin);
+        return at && at.value == offset;
+    }
+
+    std::unique_ptr<dos::DosFile> m_file;
+};
+
+// The directory part of a DOS path, with its drive and last separator ("C:\DATA\", "A:", "").
+std::string_view directory_of(std::string_view path)
+{
+    std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
+
+} // namespace
+
+DosEngineFileSystem::DosEngineFileSystem(dos::DosFileSystem& system, ToOem to_oem, NameModeSource mode)
+    : m_system(system)
+    , m_to_oem(std::move(to_oem))
+    , m_mode(std::move(mode))
+{
+}
+
+std::unique_ptr<EngineFile> DosEngineFileSystem::open(std::string_view name, OpenMode mode, int& error)
+{
+    std::string path = m_to_oem(name);
+    auto names = m_mode();
+    auto file = mode == OpenMode::create ? m_system.create(path, names)
+        : m_system.open(path, mode == OpenMode::read ? dos::Access::read : dos::Access::read_write, names);
+    if (!file) {
+        error = file.error;
+        return nullptr;
+    }
+    error = file_error::none;
+    return std::make_unique<DosEngineFile>(std::move(file.value));
+}
+
+int DosEngineFileSystem::remove(std::string_view name)
+{
+    return m_system.remove(m_to_oem(name), m_mode());
+}
+
+int DosEngineFileSystem::rename(std::string_view from, std::string_view to)
+{
+    const std::string a = m_to_oem(from);
+    const std::string b = m_to_oem(to);
+    const auto names = m_mode();
+    dos::Status s = m_system.rename(a, b, names);
+    if (s != dos::error::access_denied)
+        return s;
+    auto existing = m_system.stat(b, names);
+    auto source = m_system.stat(a, names);
+    if (!existing || !source)
+        return s;
+    // The target exists: it makes room under a name that is free in its directory, and the
+    // file that takes its place takes its name as it is spelt on the disk. Short names reach
+    // both files with either kind of services; the long-name services keep the long name.
+    const auto mode = dos::NameMode::long_names;
+    const std::string directory(directory_of(b));
+    const std::string source_short = std::string(directory_of(a)) + source.value.short_name;
+    const std::string target_short = directory + existing.value.short_name;
+    const std::string target = directory
+        + (existing.value.exact_long_name ? existing.value.long_name : existing.value.short_name);
+    std::string aside;
+    for (int n = 0; n < 1000 && aside.empty(); ++n) {
+        std::string candidate = directory + "ZV$" + std::to_string(n) + ".$$$";
+        if (m_system.stat(candidate, mode).error == dos::error::file_not_found)
+            aside = candidate;
+    }
+    if (aside.empty())
+        return dos::error::access_denied;
+    if (dos::Status moved = m_system.rename(target_short, aside, mode); moved != dos::error::none)
+        return moved;
+    s = m_system.rename(source_short, target, mode);
+    if (s != dos::error::none) {
+        m_system.rename(aside, target, mode);
+        return s;
+    }
+    m_system.remove(aside, mode);
+    return file_error::none;
 }
 
 EngineFileSystem& host_file_system()

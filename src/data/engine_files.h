@@ -1,11 +1,15 @@
 #pragma once
 // File access of the table engine. Every engine file (data, memo, index, temporary) goes
-// through this small interface, so that the engine can later reach its files through the DOS
-// layer's name resolution instead of the host's. Errors are DOS-style codes (2 file not found,
-// 3 path not found, 5 access denied, 100 read fault, 101 write fault); 0 means success.
+// through this small interface: a script's tables reach their files through the platform's
+// DOS file system like every other file of the script; the engine's own tests use host paths.
+// Errors are DOS-style codes (2 file not found, 3 path not found, 5 access denied, 15 invalid
+// drive, 100 read fault, 101 write fault); 0 means success.
+
+#include "platform/dos/dos_file_system.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,11 +52,9 @@ public:
     virtual std::unique_ptr<EngineFile> open(std::string_view name, OpenMode mode, int& error) = 0;
     // Removes a file; returns the error code.
     virtual int remove(std::string_view name) = 0;
-    // Renames `from` to `to`, replacing `to` when it exists; returns the error code.
+    // Renames `from` to `to`, replacing `to` when it exists; returns the error code. On a
+    // failure both files are as they were.
     virtual int rename(std::string_view from, std::string_view to) = 0;
-    // The host path a name stands for (an existing file in any case of its letters, else the
-    // name as given in an existing directory).
-    virtual std::string resolve(std::string_view name) = 0;
 };
 
 // The host's file system. Names may use "\" or "/"; each part of a name that does not exist
@@ -62,7 +64,34 @@ public:
     std::unique_ptr<EngineFile> open(std::string_view name, OpenMode mode, int& error) override;
     int remove(std::string_view name) override;
     int rename(std::string_view from, std::string_view to) override;
-    std::string resolve(std::string_view name) override;
+    // The host path a name stands for (an existing file in any case of its letters, else the
+    // name as given in an existing directory).
+    std::string resolve(std::string_view name);
+
+private:
+    OemCodePage m_oem{850}; // for names without regard to case
+};
+
+// The platform's DOS file system: drive letters, "\" paths, the current directory of each
+// drive, names without regard to case and the 8.3 or long names of the services in use
+// (asked at every call, as the script may switch). Names arrive in the Windows character set
+// and go to DOS in `to_oem`'s form.
+class DosEngineFileSystem final : public EngineFileSystem {
+public:
+    using NameModeSource = std::function<dos::NameMode()>;
+    using ToOem = std::function<std::string(std::string_view)>;
+    DosEngineFileSystem(dos::DosFileSystem& system, ToOem to_oem, NameModeSource mode);
+
+    std::unique_ptr<EngineFile> open(std::string_view name, OpenMode mode, int& error) override;
+    int remove(std::string_view name) override;
+    // DOS renames only onto a free name: an existing target is moved aside under a free name
+    // first and dropped once the rename succeeded, or put back when it failed.
+    int rename(std::string_view from, std::string_view to) override;
+
+private:
+    dos::DosFileSystem& m_system;
+    ToOem m_to_oem;
+    NameModeSource m_mode;
 };
 
 // The one host file system of the process (stateless).

@@ -114,7 +114,9 @@ Text MemoWrite(Table& table, const ItemList& items)
     std::size_t needed_size = 0;
     for (int i = 0; i <= items.last(); ++i)
         needed_size += items.get(i).size() + 2;
-    auto needed_blocks = static_cast<std::int32_t>(needed_size / memo_block_size + 1);
+    // The text ends with two end bytes, as dBase writes it: readers that look for the pair
+    // (python-dbf among them) would otherwise read on to the end of the file.
+    auto needed_blocks = static_cast<std::int32_t>((needed_size + 1) / memo_block_size + 1);
 
     std::array<std::uint8_t, memo_block_size> block0{};
     memo.read(0, block0.data(), 1);
@@ -139,6 +141,7 @@ Text MemoWrite(Table& table, const ItemList& items)
         out.push_back(0x0D);
         out.push_back(0x0A);
     }
+    out.push_back(0x1A);
     out.push_back(0x1A);
     out.resize(static_cast<std::size_t>(needed_blocks) * memo_block_size, 0);
     if (memo.write(table.memo_block, out.data(), static_cast<std::size_t>(needed_blocks)) != static_cast<std::size_t>(needed_blocks))

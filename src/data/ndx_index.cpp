@@ -1,5 +1,6 @@
 #include "data/ndx_index.h"
 
+#include "data/little_endian.h"
 #include "values/conversions.h"
 
 #include <algorithm>
@@ -9,25 +10,6 @@
 namespace zorv {
 
 namespace {
-
-std::uint32_t get32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-        | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-void put32(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-void put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 double key_double(const std::uint8_t* p)
 {
@@ -450,21 +432,26 @@ void NdxIndex::close()
 // ---------------------------------------------------------------------------------------------
 // Positioning
 
+NdxIndex::Node* NdxIndex::node_below(std::uint32_t block)
+{
+    Node* n = nullptr;
+    if (m_path.size() >= static_cast<std::size_t>(ndx_max_depth))
+        damaged("Baumtiefe");
+    else
+        n = node(block);
+    if (!n)
+        m_path.clear();
+    return n;
+}
+
 bool NdxIndex::descend(const std::vector<std::uint8_t>& search, Bound bound)
 {
     m_path.clear();
     std::uint32_t block = m_root;
     while (true) {
-        if (m_path.size() >= static_cast<std::size_t>(ndx_max_depth)) {
-            damaged("Baumtiefe");
-            m_path.clear();
+        Node* n = node_below(block);
+        if (!n)
             return false;
-        }
-        Node* n = node(block);
-        if (!n) {
-            m_path.clear();
-            return false;
-        }
         int c = count(*n);
         int i = 0;
         if (bound == Bound::lower)
@@ -483,16 +470,9 @@ bool NdxIndex::descend(const std::vector<std::uint8_t>& search, Bound bound)
 bool NdxIndex::descend_edge(std::uint32_t block, bool leftmost)
 {
     while (true) {
-        if (m_path.size() >= static_cast<std::size_t>(ndx_max_depth)) {
-            damaged("Baumtiefe");
-            m_path.clear();
+        Node* n = node_below(block);
+        if (!n)
             return false;
-        }
-        Node* n = node(block);
-        if (!n) {
-            m_path.clear();
-            return false;
-        }
         int c = count(*n);
         if (is_leaf(*n)) {
             m_path.push_back({block, leftmost ? 0 : std::max(c - 1, 0)});
@@ -637,9 +617,17 @@ bool NdxIndex::sync(std::int32_t n, const std::string* key_text)
         if (!m_path.empty() && m_current_record == n && !m_end)
             return true;
     }
+    // A sound tree has no more entries than its blocks can hold; a longer walk means blocks
+    // that are reached twice (a damaged file), and must not go on for ever.
+    std::uint64_t budget = max_entries();
     std::int32_t r = move(move::first);
-    while (r != n && !m_end && !m_path.empty())
+    while (r != n && !m_end && !m_path.empty()) {
+        if (budget-- == 0) {
+            damaged("Knoten mehrfach verwendet");
+            return false;
+        }
         r = move(move::next);
+    }
     return r == n && !m_path.empty();
 }
 
@@ -667,8 +655,15 @@ void NdxIndex::position_on(const std::vector<std::uint8_t>& search, std::int32_t
     } else {
         take_current();
     }
-    while (!m_end && m_current_record != n && compare(m_current_key.data(), search) == 0)
+    std::uint64_t budget = max_entries();
+    while (!m_end && m_current_record != n && compare(m_current_key.data(), search) == 0) {
+        if (budget-- == 0) {
+            damaged("Knoten mehrfach verwendet");
+            m_path.clear();
+            return;
+        }
         step(true);
+    }
     if (m_current_record != n || compare(m_current_key.data(), search) != 0)
         m_end = true;
 }

@@ -110,6 +110,7 @@ private:
         return n.bytes.data() + 4 + static_cast<std::size_t>(i) * m_group + 8;
     }
     bool is_leaf(const Node& n) const { return child(n, 0) == 0; }
+    std::uint64_t max_entries() const { return static_cast<std::uint64_t>(m_next_free) * m_keys_per_node; }
     bool check_node(const Node& n);
 
     std::vector<std::uint8_t> convert(std::string_view text, bool exact, bool report = true);
@@ -117,6 +118,9 @@ private:
 
     enum class Bound { lower, upper };
     // Descends to the leaf for the search key; leaves the path there. False on damage.
+    // The next node on the way down from the path so far; nullptr, with the path cleared,
+    // when the tree is deeper than an index can be or the node cannot be read.
+    Node* node_below(std::uint32_t block);
     bool descend(const std::vector<std::uint8_t>& search, Bound bound);
     bool descend_edge(std::uint32_t block, bool leftmost);
     void take_current();

@@ -10,6 +10,7 @@
 #include "values/real48.h"
 #include "values/scanner.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -22,11 +23,7 @@ constexpr int msg_invalid_value = 200;
 constexpr int msg_division_by_zero = 201;
 constexpr std::int32_t long_min = std::numeric_limits<std::int32_t>::min();
 
-struct Operand {
-    std::int32_t long_int = 0;
-    std::int16_t integer = 0;
-    double floating = 0.0;
-};
+using Operand = ArithmeticOperand;
 
 Operand scan_operand(Interpreter& in, char separator)
 {
@@ -34,15 +31,35 @@ Operand scan_operand(Interpreter& in, char separator)
     return {in.reg.long_int, in.reg.integer, in.reg.floating};
 }
 
+// Every computation below is written once for two callers: the handlers, whose messages go
+// to ReportError (Reporting), and try_arithmetic, which only needs to know whether a message
+// would come (Checking; its caller then takes the handler's path).
+struct Reporting {
+    Interpreter& in;
+    void error(int message) { ReportError(in, message, ""); }
+};
+struct Checking {
+    bool failed = false;
+    void error(int) { failed = true; }
+};
+
 // RealRound of an operand. A value the format cannot hold is message 200; when the error mode
 // lets the program go on, the operand is used as it stands.
-double real(Interpreter& in, double x)
+template <typename P> double real(P& p, double x)
 {
     if (auto rounded = RealRound(x))
         return *rounded;
-    ReportError(in, msg_invalid_value, "");
+    p.error(msg_invalid_value);
     return x;
 }
+
+double real(Interpreter& in, double x)
+{
+    Reporting p{in};
+    return real(p, x);
+}
+
+using Result = ArithmeticResult;
 
 void finish(Interpreter& in, std::int32_t long_result, double float_result, ValueKind kind)
 {
@@ -52,26 +69,28 @@ void finish(Interpreter& in, std::int32_t long_result, double float_result, Valu
     in.function_handled = true;
 }
 
+void finish(Interpreter& in, const Result& r) { finish(in, r.long_int, r.floating, r.kind); }
+
 // A float result whose long side is FloatToLong(RealRound(result)).
-void finish_float(Interpreter& in, double result)
+template <typename P> Result float_result(P& p, double result)
 {
     std::int32_t long_result = 0;
     if (auto rounded = RealRound(result)) {
         long_result = FloatToLong(*rounded);
     } else {
-        ReportError(in, msg_invalid_value, ""); // overflow, or no number at all
+        p.error(msg_invalid_value); // overflow, or no number at all
         if (!std::isfinite(result))
             result = 0.0; // no infinity or NaN reaches the registers
     }
-    finish(in, long_result, result, ValueKind::floating);
+    return {long_result, result, ValueKind::floating};
 }
 
 // What a function leaves when the error mode lets the program go on after its message:
 // nothing is divided by zero, no logarithm of a non-positive number is taken.
-void finish_after_error(Interpreter& in, int message, ValueKind kind)
+template <typename P> Result after_error(P& p, int message, ValueKind kind)
 {
-    ReportError(in, message, "");
-    finish(in, 0, 0.0, kind);
+    p.error(message);
+    return {0, 0.0, kind};
 }
 
 std::int32_t wrap(std::uint32_t v) { return static_cast<std::int32_t>(v); }
@@ -86,181 +105,242 @@ std::int32_t remainder_of(std::int32_t a, std::int32_t b) { return b == -1 ? 0 :
 
 // ---- The four basic operations, integer division, remainder, bit operations ----
 
-void fn_plus(Interpreter& in)
+template <typename P> Result plus(P& p, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
-    finish(in, wrap(bits(a.long_int) + bits(b.long_int)), real(in, a.floating) + real(in, b.floating),
-        ValueKind::floating);
+    return {wrap(bits(x[0].long_int) + bits(x[1].long_int)), real(p, x[0].floating) + real(p, x[1].floating),
+        ValueKind::floating};
 }
 
-void fn_minus(Interpreter& in)
+template <typename P> Result minus(P& p, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
-    finish(in, wrap(bits(a.long_int) - bits(b.long_int)), real(in, a.floating) - real(in, b.floating),
-        ValueKind::floating);
+    return {wrap(bits(x[0].long_int) - bits(x[1].long_int)), real(p, x[0].floating) - real(p, x[1].floating),
+        ValueKind::floating};
 }
 
-void fn_times(Interpreter& in)
+template <typename P> Result times(P& p, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
-    finish(in, wrap(bits(a.long_int) * bits(b.long_int)), real(in, a.floating) * real(in, b.floating),
-        ValueKind::floating);
+    return {wrap(bits(x[0].long_int) * bits(x[1].long_int)), real(p, x[0].floating) * real(p, x[1].floating),
+        ValueKind::floating};
 }
 
-void fn_divide(Interpreter& in)
+template <typename P> Result divide(P& p, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
+    const Operand& a = x[0];
+    const Operand& b = x[1];
     // A zero long divisor leaves the long register at b's long form.
     std::int32_t long_result = b.long_int != 0 ? quotient(a.long_int, b.long_int) : b.long_int;
-    double divisor = real(in, b.floating);
+    double divisor = real(p, b.floating);
     if (divisor == 0.0) {
-        ReportError(in, msg_division_by_zero, "");
-        finish(in, long_result, 0.0, ValueKind::floating);
-        return;
+        p.error(msg_division_by_zero);
+        return {long_result, 0.0, ValueKind::floating};
     }
-    finish(in, long_result, real(in, a.floating) / divisor, ValueKind::floating);
+    return {long_result, real(p, a.floating) / divisor, ValueKind::floating};
 }
 
-void fn_intdivide(Interpreter& in)
+template <typename P> Result intdivide(P& p, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
-    if (b.long_int == 0)
-        return finish_after_error(in, msg_division_by_zero, ValueKind::long_int);
-    std::int32_t q = quotient(a.long_int, b.long_int);
-    finish(in, q, q, ValueKind::long_int);
+    if (x[1].long_int == 0)
+        return after_error(p, msg_division_by_zero, ValueKind::long_int);
+    std::int32_t q = quotient(x[0].long_int, x[1].long_int);
+    return {q, static_cast<double>(q), ValueKind::long_int};
 }
 
-void fn_remainder(Interpreter& in)
+template <typename P> Result remainder(P& p, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
     // The divisor is b's integer form: 65536 counts as 0.
-    if (b.integer == 0)
-        return finish_after_error(in, msg_division_by_zero, ValueKind::floating);
-    std::int32_t r = remainder_of(a.long_int, b.integer);
-    finish(in, r, r, ValueKind::floating);
+    if (x[1].integer == 0)
+        return after_error(p, msg_division_by_zero, ValueKind::floating);
+    std::int32_t r = remainder_of(x[0].long_int, x[1].integer);
+    return {r, static_cast<double>(r), ValueKind::floating};
 }
 
-void fn_bitand(Interpreter& in)
+template <typename P> Result bitand_(P&, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
-    std::int32_t r = a.long_int & b.long_int;
-    finish(in, r, r, ValueKind::long_int);
+    std::int32_t r = x[0].long_int & x[1].long_int;
+    return {r, static_cast<double>(r), ValueKind::long_int};
 }
 
-void fn_bitor(Interpreter& in)
+template <typename P> Result bitor_(P&, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
-    std::int32_t r = a.long_int | b.long_int;
-    finish(in, r, r, ValueKind::floating);
+    std::int32_t r = x[0].long_int | x[1].long_int;
+    return {r, static_cast<double>(r), ValueKind::floating};
 }
 
 // ---- Comparisons: on the difference of the rounded operands ----
 
-template <typename Test> void compare_numbers(Interpreter& in, Test test)
+template <typename P, typename Test> Result compare_numbers(P& p, const Operand* x, Test test)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
-    long double a48 = real(in, a.floating);
-    long double b48 = real(in, b.floating);
+    long double a48 = real(p, x[0].floating);
+    long double b48 = real(p, x[1].floating);
     auto d = static_cast<double>(a48 - b48);
-    finish(in, test(d) ? 1 : 0, d, ValueKind::integer);
+    return {test(d) ? 1 : 0, d, ValueKind::integer};
 }
 
-void fn_numdiffers(Interpreter& in) { compare_numbers(in, [](double d) { return d != 0; }); }
-void fn_numsame(Interpreter& in) { compare_numbers(in, [](double d) { return d == 0; }); }
-void fn_numgreater(Interpreter& in) { compare_numbers(in, [](double d) { return d > 0; }); }
-void fn_numless(Interpreter& in) { compare_numbers(in, [](double d) { return d < 0; }); }
-
-void fn_not(Interpreter& in)
+template <typename P> Result numdiffers(P& p, const Operand* x)
 {
-    Operand x = scan_operand(in, ')');
-    std::int32_t r = x.long_int == 0 ? 1 : 0;
-    finish(in, r, r, ValueKind::long_int);
+    return compare_numbers(p, x, [](double d) { return d != 0; });
+}
+template <typename P> Result numsame(P& p, const Operand* x)
+{
+    return compare_numbers(p, x, [](double d) { return d == 0; });
+}
+template <typename P> Result numgreater(P& p, const Operand* x)
+{
+    return compare_numbers(p, x, [](double d) { return d > 0; });
+}
+template <typename P> Result numless(P& p, const Operand* x)
+{
+    return compare_numbers(p, x, [](double d) { return d < 0; });
 }
 
-void fn_absolute(Interpreter& in)
+template <typename P> Result not_(P&, const Operand* x)
 {
-    Operand x = scan_operand(in, ')');
+    std::int32_t r = x[0].long_int == 0 ? 1 : 0;
+    return {r, static_cast<double>(r), ValueKind::long_int};
+}
+
+template <typename P> Result absolute(P&, const Operand* x)
+{
     // The long side of -2147483648 stays -2147483648.
-    std::int32_t l = x.long_int < 0 ? wrap(0u - bits(x.long_int)) : x.long_int;
-    finish(in, l, std::fabs(x.floating), ValueKind::floating);
+    std::int32_t l = x[0].long_int < 0 ? wrap(0u - bits(x[0].long_int)) : x[0].long_int;
+    return {l, std::fabs(x[0].floating), ValueKind::floating};
 }
 
-void fn_truncate(Interpreter& in)
+template <typename P> Result truncate(P& p, const Operand* x)
 {
-    Operand x = scan_operand(in, ')');
-    std::int32_t r = FloatToLong(real(in, x.floating));
-    finish(in, r, r, ValueKind::long_int);
+    std::int32_t r = FloatToLong(real(p, x[0].floating));
+    return {r, static_cast<double>(r), ValueKind::long_int};
 }
 
 // ---- Elementary functions ----
 
-template <typename F> void elementary(Interpreter& in, F f)
+template <typename P> Result cosine(P& p, const Operand* x) { return float_result(p, std::cos(x[0].floating)); }
+template <typename P> Result sine(P& p, const Operand* x) { return float_result(p, std::sin(x[0].floating)); }
+template <typename P> Result natexp(P& p, const Operand* x) { return float_result(p, std::exp(x[0].floating)); }
+template <typename P> Result square(P& p, const Operand* x)
 {
-    Operand x = scan_operand(in, ')');
-    finish_float(in, f(x.floating));
+    return float_result(p, x[0].floating * x[0].floating);
+}
+template <typename P> Result arctangent(P& p, const Operand* x)
+{
+    return float_result(p, std::atan(x[0].floating));
 }
 
-void fn_cosine(Interpreter& in) { elementary(in, [](double x) { return std::cos(x); }); }
-void fn_sine(Interpreter& in) { elementary(in, [](double x) { return std::sin(x); }); }
-void fn_natexp(Interpreter& in) { elementary(in, [](double x) { return std::exp(x); }); }
-void fn_square(Interpreter& in) { elementary(in, [](double x) { return x * x; }); }
-void fn_arctangent(Interpreter& in) { elementary(in, [](double x) { return std::atan(x); }); }
-
-void fn_root(Interpreter& in)
+template <typename P> Result root(P& p, const Operand* x)
 {
-    Operand x = scan_operand(in, ')');
-    if (x.floating < 0)
-        return finish_after_error(in, msg_invalid_value, ValueKind::floating);
-    finish_float(in, std::sqrt(x.floating));
+    if (x[0].floating < 0)
+        return after_error(p, msg_invalid_value, ValueKind::floating);
+    return float_result(p, std::sqrt(x[0].floating));
 }
 
-void logarithm(Interpreter& in, double divisor)
+template <typename P> Result logarithm(P& p, double v, double divisor)
 {
-    Operand x = scan_operand(in, ')');
-    if (!(x.floating > 0))
-        return finish_after_error(in, msg_invalid_value, ValueKind::floating);
-    finish_float(in, std::log(x.floating) / divisor);
+    if (!(v > 0))
+        return after_error(p, msg_invalid_value, ValueKind::floating);
+    return float_result(p, std::log(v) / divisor);
 }
 
-void fn_natlog(Interpreter& in) { logarithm(in, 1.0); }
-void fn_declog(Interpreter& in) { logarithm(in, std::log(10.0)); }
-
-void fn_tangent(Interpreter& in)
+template <typename P> Result natlog(P& p, const Operand* x) { return logarithm(p, x[0].floating, 1.0); }
+template <typename P> Result declog(P& p, const Operand* x)
 {
-    Operand x = scan_operand(in, ')');
-    double c = std::cos(x.floating);
+    return logarithm(p, x[0].floating, std::log(10.0));
+}
+
+template <typename P> Result tangent(P& p, const Operand* x)
+{
+    double c = std::cos(x[0].floating);
     if (c == 0 || std::isnan(c))
-        return finish_after_error(in, msg_invalid_value, ValueKind::floating);
-    finish_float(in, std::sin(x.floating) / c);
+        return after_error(p, msg_invalid_value, ValueKind::floating);
+    return float_result(p, std::sin(x[0].floating) / c);
 }
 
-void fn_cotangent(Interpreter& in)
+template <typename P> Result cotangent(P& p, const Operand* x)
 {
-    Operand x = scan_operand(in, ')');
-    double s = std::sin(x.floating);
+    double s = std::sin(x[0].floating);
     if (s == 0 || std::isnan(s))
-        return finish_after_error(in, msg_invalid_value, ValueKind::floating);
-    finish_float(in, std::cos(x.floating) / s);
+        return after_error(p, msg_invalid_value, ValueKind::floating);
+    return float_result(p, std::cos(x[0].floating) / s);
 }
 
-void fn_power(Interpreter& in)
+template <typename P> Result power(P& p, const Operand* x)
 {
-    Operand a = scan_operand(in, ',');
-    Operand b = scan_operand(in, ')');
     // Computed through logarithms: only a positive base and a non-negative exponent.
-    double base = real(in, a.floating);
-    if (!(base > 0) || !(b.floating >= 0))
-        return finish_after_error(in, msg_invalid_value, ValueKind::floating);
-    finish_float(in, std::exp(std::log(base) * b.floating));
+    double base = real(p, x[0].floating);
+    if (!(base > 0) || !(x[1].floating >= 0))
+        return after_error(p, msg_invalid_value, ValueKind::floating);
+    return float_result(p, std::exp(std::log(base) * x[1].floating));
+}
+
+// A function of one or two operands that computes nothing but its result.
+struct PureFunction {
+    std::uint8_t token;
+    int arity;
+    Result (*reporting)(Reporting&, const Operand*);
+    Result (*checking)(Checking&, const Operand*);
+    Handler handler;
+};
+
+template <int Arity, Result (*F)(Reporting&, const Operand*)> void pure_handler(Interpreter& in)
+{
+    Operand x[2];
+    if constexpr (Arity == 2) {
+        x[0] = scan_operand(in, ',');
+        x[1] = scan_operand(in, ')');
+    } else {
+        x[0] = scan_operand(in, ')');
+    }
+    Reporting p{in};
+    finish(in, F(p, x));
+}
+
+#define ZORV_PURE(token, arity, name) \
+    PureFunction{token, arity, name<Reporting>, name<Checking>, pure_handler<arity, name<Reporting>>}
+
+const PureFunction pure_functions[] = {
+    ZORV_PURE(129, 2, plus),
+    ZORV_PURE(130, 2, minus),
+    ZORV_PURE(131, 2, times),
+    ZORV_PURE(132, 2, divide),
+    ZORV_PURE(133, 2, intdivide),
+    ZORV_PURE(134, 2, remainder),
+    ZORV_PURE(135, 2, bitand_),
+    ZORV_PURE(136, 2, bitor_),
+    ZORV_PURE(137, 2, numdiffers),
+    ZORV_PURE(138, 2, numsame),
+    ZORV_PURE(139, 2, numgreater),
+    ZORV_PURE(140, 2, numless),
+    ZORV_PURE(162, 1, not_),
+    ZORV_PURE(163, 1, absolute),
+    ZORV_PURE(164, 1, cosine),
+    ZORV_PURE(165, 1, sine),
+    ZORV_PURE(166, 1, natexp),
+    ZORV_PURE(167, 1, natlog),
+    ZORV_PURE(168, 1, square),
+    ZORV_PURE(169, 1, root),
+    ZORV_PURE(170, 1, arctangent),
+    ZORV_PURE(172, 1, truncate),
+    ZORV_PURE(205, 1, declog),
+    ZORV_PURE(206, 1, tangent),
+    ZORV_PURE(207, 1, cotangent),
+    ZORV_PURE(208, 2, power),
+};
+#undef ZORV_PURE
+
+// By token: the entry of pure_functions, or nullptr.
+struct PureIndex {
+    std::array<const PureFunction*, 256> by_token{};
+    PureIndex()
+    {
+        for (const PureFunction& f : pure_functions)
+            by_token[f.token] = &f;
+    }
+};
+const PureIndex pure_index;
+
+void finish_after_error(Interpreter& in, int message, ValueKind kind)
+{
+    Reporting p{in};
+    finish(in, after_error(p, message, kind));
 }
 
 void fn_pi(Interpreter& in) { finish(in, 3, std::numbers::pi, ValueKind::floating); }
@@ -316,6 +396,19 @@ void fn_choice(Interpreter& in)
 
 } // namespace
 
+int pure_arithmetic_arity(const HandlerTables& tables, std::uint8_t token)
+{
+    const PureFunction* f = pure_index.by_token[token];
+    return f && tables.functions[token] == f->handler ? f->arity : 0;
+}
+
+bool try_arithmetic(std::uint8_t token, const ArithmeticOperand* operands, ArithmeticResult& result)
+{
+    Checking p;
+    result = pure_index.by_token[token]->checking(p, operands);
+    return !p.failed;
+}
+
 std::uint32_t next_random(RandomState& state, std::uint16_t bound)
 {
     state.seed = state.seed * 134775813u + 1u;
@@ -325,34 +418,10 @@ std::uint32_t next_random(RandomState& state, std::uint16_t bound)
 void register_arithmetic_functions(HandlerTables& tables)
 {
     auto& f = tables.functions;
-    f[129] = fn_plus;
-    f[130] = fn_minus;
-    f[131] = fn_times;
-    f[132] = fn_divide;
-    f[133] = fn_intdivide;
-    f[134] = fn_remainder;
-    f[135] = fn_bitand;
-    f[136] = fn_bitor;
-    f[137] = fn_numdiffers;
-    f[138] = fn_numsame;
-    f[139] = fn_numgreater;
-    f[140] = fn_numless;
-    f[162] = fn_not;
-    f[163] = fn_absolute;
-    f[164] = fn_cosine;
-    f[165] = fn_sine;
-    f[166] = fn_natexp;
-    f[167] = fn_natlog;
-    f[168] = fn_square;
-    f[169] = fn_root;
-    f[170] = fn_arctangent;
+    for (const PureFunction& pure : pure_functions)
+        f[pure.token] = pure.handler;
     f[171] = fn_pi;
-    f[172] = fn_truncate;
     f[173] = fn_randomint;
-    f[205] = fn_declog;
-    f[206] = fn_tangent;
-    f[207] = fn_cotangent;
-    f[208] = fn_power;
     f[99] = fn_roundto;
     f[200] = fn_choice;
 }

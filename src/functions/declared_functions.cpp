@@ -46,8 +46,8 @@ void CallDeclaredFunction(Interpreter& in)
     }
     NestingCount nesting(in);
 
-    const Text call_text = in.args;
-    in.args = in.program.line(line).substr(declaration_text_offset);
+    const ArgumentText call_text = in.args;
+    in.args.show_line(in.program, line, declaration_text_offset);
     ScanArgument(in, ')', kind_any);
     const int count = in.reg.integer;
     if (count > 8 || count < 0) {
@@ -55,7 +55,7 @@ void CallDeclaredFunction(Interpreter& in)
         in.args = call_text;
         return;
     }
-    const Text body = in.args;
+    const ArgumentText body = in.args;
 
     in.args = call_text;
     ArgumentValues values;
@@ -70,7 +70,7 @@ void CallDeclaredFunction(Interpreter& in)
     for (int i = 0; i < values.count; ++i)
         write_slot(in, i + 1, values.items[static_cast<std::size_t>(i)]);
 
-    const Text rest = in.args;
+    const ArgumentText rest = in.args;
     in.args = body;
     if (!in.args.empty() && in.args.front() == '*')
         call_library_function(in);

@@ -134,7 +134,7 @@ private:
     ProfileService m_profile{m_options.windows_dir};
     OemCodePage m_oem{m_options.oem_code_page};
     Clock m_clock;
-    dos::DosFileSystem m_dos;
+    dos::DosFileSystem m_dos{m_oem};
     WindowsVersion m_version;
 };
 

@@ -1,26 +1,9 @@
 #include "values/real48.h"
 
+#include <bit>
 #include <cmath>
 
 namespace zorv {
-
-std::optional<double> RealRound(double x)
-{
-    if (!std::isfinite(x))
-        return std::nullopt;
-    double magnitude = std::fabs(x);
-    // No rounding up to the smallest value: what lies below it is 0.
-    if (magnitude < real48_min)
-        return 0.0;
-    int exponent = 0;
-    double fraction = std::frexp(magnitude, &exponent); // [0.5, 1)
-    // std::round rounds halves away from zero; a carry to 2^40 stays exact and renormalises.
-    double significand = std::round(std::ldexp(fraction, 40));
-    double rounded = std::ldexp(significand, exponent - 40);
-    if (rounded >= real48_limit)
-        return std::nullopt;
-    return std::copysign(rounded, x);
-}
 
 std::optional<std::array<std::uint8_t, 6>> to_real48(double x)
 {

@@ -5,6 +5,7 @@
 // carry about twelve significant digits.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -16,7 +17,27 @@ inline constexpr double real48_limit = 0x1p127;
 
 // x rounded to 40 significant bits, ties away from zero; magnitudes below 2^-128 become 0.
 // Nothing when x is not finite or its rounded magnitude reaches 2^127.
-std::optional<double> RealRound(double x);
+inline std::optional<double> RealRound(double x)
+{
+    // Works on the bits of the double: every magnitude the format holds is a normal double,
+    // so rounding to 40 significant bits adds half the weight of the lowest kept bit to the
+    // magnitude and clears the 13 low bits (52 - 39 fraction bits); a carry out of the
+    // fraction renormalises into the exponent by itself.
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t sign = bits & (std::uint64_t{1} << 63);
+    std::uint64_t magnitude = bits ^ sign;
+    constexpr std::uint64_t exponent_mask = std::uint64_t{0x7FF} << 52;
+    if ((magnitude & exponent_mask) == exponent_mask)
+        return std::nullopt; // infinity or NaN
+    // No rounding up to the smallest value: what lies below it is 0.
+    if (magnitude < std::bit_cast<std::uint64_t>(real48_min))
+        return 0.0;
+    constexpr std::uint64_t dropped = (std::uint64_t{1} << 13) - 1;
+    magnitude = (magnitude + (std::uint64_t{1} << 12)) & ~dropped;
+    if (magnitude >= std::bit_cast<std::uint64_t>(real48_limit))
+        return std::nullopt;
+    return std::bit_cast<double>(magnitude | sign);
+}
 
 // The six bytes of the format (little-endian: exponent byte first, sign in the top bit of the
 // last byte), for a value that RealRound accepts; and back.

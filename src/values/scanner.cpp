@@ -1,9 +1,13 @@
 #include "values/scanner.h"
 
 #include "core/errors.h"
+#include "functions/arithmetic.h"
 #include "functions/function_dispatch.h"
 #include "functions/system_variables.h"
 #include "values/conversions.h"
+
+#include <deque>
+#include <vector>
 
 namespace zorv {
 
@@ -16,11 +20,22 @@ struct Split {
     std::size_t consumed;
 };
 
-Split split_argument(Interpreter& in, char separator)
+// Also the effect on the separator registers: last_separator is always set, end_of_list
+// only ever set.
+struct SplitEffect {
+    Split split;
+    char last_separator;
+    bool end_of_list;
+};
+
+SplitEffect split_text(std::string_view args, char separator)
 {
-    const std::string_view args = in.args.view();
-    Registers& r = in.reg;
-    Split s{args.size(), args.size()};
+    SplitEffect e{{args.size(), args.size()}, ' ', false};
+    Split& s = e.split;
+    struct {
+        char& last_separator;
+        bool& end_of_list;
+    } r{e.last_separator, e.end_of_list};
     if (separator == sep_list) {
         std::size_t pc = FindSeparator(',', args);
         std::size_t ps = FindSeparator(';', args);
@@ -47,23 +62,29 @@ Split split_argument(Interpreter& in, char separator)
             s = {n + skip - 1, n + skip};
         r.last_separator = separator;
     }
-    return s;
+    return e;
 }
 
-void evaluate_text_literal(Interpreter& in, const Text& t, int expected_kind)
+Split split_argument(Interpreter& in, char separator)
 {
-    Registers& r = in.reg;
-    r.kind = ValueKind::text;
-    // A lone double quote is the empty text. (t may be the text register itself.)
-    std::string_view body = t.size() >= 2 ? t.view().substr(1, t.size() - 2) : std::string_view{};
-    if (expected_kind == kind_raw_text || body.find('\\') == std::string_view::npos) {
-        r.text.assign(body);
-        return;
-    }
+    const SplitEffect e = split_text(in.args.view(), separator);
+    in.reg.last_separator = e.last_separator;
+    if (e.end_of_list)
+        in.reg.end_of_list = true;
+    return e.split;
+}
+
+// The value of a text literal (with its quotes).
+Text literal_value(std::string_view t, bool raw)
+{
+    // A lone double quote is the empty text.
+    std::string_view body = t.size() >= 2 ? t.substr(1, t.size() - 2) : std::string_view{};
+    if (raw || body.find('\\') == std::string_view::npos)
+        return Text(body);
     Text s = ReplaceAll(body, "\\n", "\r");
     s = ReplaceAll(s.view(), "\\a", "\b");
     s = ReplaceAll(s.view(), "\\t", "\t");
-    r.text = ReplaceAll(s.view(), "\\.", "\\");
+    return ReplaceAll(s.view(), "\\.", "\\");
 }
 
 void evaluate_number(Interpreter& in)
@@ -82,6 +103,7 @@ void evaluate_number(Interpreter& in)
     }
 }
 
+// The registers after reading a variable of each type.
 void from_text_variable(Registers& r, const Text& value)
 {
     r.text = value;
@@ -90,6 +112,24 @@ void from_text_variable(Registers& r, const Text& value)
     r.integer = static_cast<std::int16_t>(r.long_int);
     auto f = parse_float(value.view());
     r.floating = f ? *f : 0.0;
+}
+
+void from_float_variable(Interpreter& in, double value)
+{
+    Registers& r = in.reg;
+    r.floating = value;
+    r.long_int = FloatToLong(r.floating);
+    r.integer = static_cast<std::int16_t>(r.long_int);
+    r.text.set_float(r.floating, in.decimals, in.width);
+}
+
+void from_integer_variable(Interpreter& in, std::int16_t value)
+{
+    Registers& r = in.reg;
+    r.integer = value;
+    r.long_int = value;
+    r.floating = value;
+    r.text.set_long(r.long_int, in.width);
 }
 
 // Step 5 after the literal test: the upper-cased argument in the text register.
@@ -117,7 +157,7 @@ void evaluate_name(Interpreter& in)
         }
         r.integer = static_cast<std::int16_t>(r.long_int);
         r.floating = r.long_int;
-        r.text = LongToText(r.long_int, in.width);
+        r.text.set_long(r.long_int, in.width);
         found = true;
     } else if (first == '$' || last == '$') {
         r.kind = ValueKind::text;
@@ -131,19 +171,16 @@ void evaluate_name(Interpreter& in)
         r.kind = ValueKind::floating;
         if (first == '!') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = FloatToText(r.floating, in.decimals, in.width);
+            r.text.set_float(r.floating, in.decimals, in.width);
         } else if (const double* value = v.floats.find(name)) {
-            r.floating = *value;
-            r.long_int = FloatToLong(r.floating);
-            r.integer = static_cast<std::int16_t>(r.long_int);
-            r.text = FloatToText(r.floating, in.decimals, in.width);
+            from_float_variable(in, *value);
             found = true;
         }
     } else if (first == '&' || last == '&') {
         r.kind = ValueKind::long_int;
         if (first == '&') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = LongToText(r.long_int, in.width);
+            r.text.set_long(r.long_int, in.width);
         } else if (const std::int32_t* value = v.longs.find(name)) {
             set_long_result(in, *value);
             found = true;
@@ -152,12 +189,9 @@ void evaluate_name(Interpreter& in)
         r.kind = ValueKind::integer;
         if (first == '%') {
             found = ReadSystemVariable(in, name.size() > 1 ? static_cast<std::uint8_t>(name[1]) : 0);
-            r.text = LongToText(r.long_int, in.width);
+            r.text.set_long(r.long_int, in.width);
         } else if (const std::int16_t* value = v.integers.find(name)) {
-            r.integer = *value;
-            r.long_int = *value;
-            r.floating = *value;
-            r.text = LongToText(r.long_int, in.width);
+            from_integer_variable(in, *value);
             found = true;
         }
     } else {
@@ -180,6 +214,365 @@ void check_kind(Interpreter& in, int expected_kind)
         ReportError(in, 216, in.reg.text.view());
 }
 
+// ---------------------------------------------------------------------------------------------
+// The scan cache. An argument taken from a program line is split and read the same way every
+// time: the split, the literal's value, the upper-cased name and the number it stands for
+// depend only on the line, the offset, the separator and the raw flag. Variables are looked
+// up at every scan, starting from where the last lookup of that argument found them.
+
+enum class Form : std::uint8_t { literal, number, text_var, float_var, long_var, integer_var, other, call, slow_call };
+
+// A call of pure arithmetic whose arguments are numbers, numeric variables and such calls,
+// computed without going through the scans: one node per argument and per call, a call
+// after its arguments (the order in which the scans finish them).
+struct PlanNode {
+    Form form = Form::number; // number, float_var, long_var, integer_var or call
+    std::uint8_t token = 0;   // a call's function
+    std::uint8_t arity = 0;
+    std::int32_t number_long = 0;
+    double number_float = 0.0;
+    VariableName key;
+    VariableLookup lookup;
+};
+
+inline constexpr std::size_t max_plan_nodes = 128;
+
+struct CallPlan {
+    std::vector<PlanNode> nodes;
+    Text last_text; // the text of the last argument when it is a number
+    std::size_t consumed = 0;
+    char last_separator = ' ';
+    bool end_of_list = false;
+};
+
+struct CachedArgument {
+    SplitEffect effect;
+    Form form = Form::other;
+    ValueKind number_kind = ValueKind::none;
+    std::int32_t number_long = 0;
+    double number_float = 0.0;
+    VariableName key;
+    VariableLookup lookup;
+    Text text; // the literal's value, or the upper-cased argument
+    std::int32_t plan = -1; // a call's plan in ArgumentCache::plans
+};
+
+// How a plain argument reads; false for the forms the plans leave to the scans.
+bool classify(std::string_view name, CachedArgument& c)
+{
+    const std::uint8_t first = name.empty() ? 0 : static_cast<std::uint8_t>(name.front());
+    const std::uint8_t last = name.empty() ? 0 : static_cast<std::uint8_t>(name.back());
+    // The order of evaluate_name; system variables and memory areas take its path.
+    auto variable = [&](std::uint8_t type, Form form) {
+        if (first == type || name.size() > max_variable_name)
+            return Form::other;
+        c.key = VariableName(name);
+        return form;
+    };
+    if (last == '#') {
+        c.form = Form::other;
+    } else if (first == '$' || last == '$') {
+        c.form = variable('$', Form::text_var);
+    } else if (first == '!' || last == '!') {
+        c.form = variable('!', Form::float_var);
+    } else if (first == '&' || last == '&') {
+        c.form = variable('&', Form::long_var);
+    } else if (first == '%' || last == '%') {
+        c.form = variable('%', Form::integer_var);
+    } else if (auto f = parse_float(name)) {
+        c.form = Form::number;
+        c.number_kind = name.find('.') != std::string_view::npos ? ValueKind::floating : ValueKind::long_int;
+        auto l = parse_long(name);
+        c.number_long = l ? *l : 0;
+        c.number_float = *f;
+    } else {
+        c.form = Form::other; // not a number: evaluate_name warns
+    }
+    return c.form != Form::other;
+}
+
+// Follows ScanArgument over `text` as a plan would compute it: adds the nodes, and says how
+// many bytes leave the argument text and what the separator registers become. False for
+// anything a plan does not compute (the scans then run as they stand).
+bool plan_scan(const HandlerTables& tables, std::string_view text, char separator, CallPlan& plan,
+    std::size_t& consumed)
+{
+    if (text.empty() || plan.nodes.size() >= max_plan_nodes)
+        return false; // a missing argument is an error, and a plan has no list end
+    if (text.front() != '@') {
+        const SplitEffect e = split_text(text, separator);
+        plan.last_separator = e.last_separator;
+        if (e.end_of_list)
+            plan.end_of_list = true;
+        const std::string_view t = text.substr(0, e.split.length);
+        if (!t.empty() && t.front() == '"' && t.back() == '"')
+            return false; // a text leaves the numeric registers as they were
+        CachedArgument c;
+        c.text = UpperText(t);
+        if (!classify(c.text.view(), c) || c.form == Form::text_var)
+            return false;
+        PlanNode& n = plan.nodes.emplace_back();
+        n.form = c.form;
+        n.number_long = c.number_long;
+        n.number_float = c.number_float;
+        n.key = c.key;
+        plan.last_text = c.text;
+        consumed = e.split.consumed;
+        return true;
+    }
+    if (text.size() < 2)
+        return false;
+    const auto token = static_cast<std::uint8_t>(text[1]);
+    const int arity = pure_arithmetic_arity(tables, token);
+    if (arity == 0)
+        return false;
+    std::size_t at = 2;
+    for (int k = 0; k < arity; ++k) {
+        std::size_t used = 0;
+        if (!plan_scan(tables, text.substr(at), k + 1 == arity ? ')' : ',', plan, used))
+            return false;
+        at += used;
+    }
+    PlanNode& n = plan.nodes.emplace_back();
+    n.form = Form::call;
+    n.token = token;
+    n.arity = static_cast<std::uint8_t>(arity);
+    // What ScanArgument does after the call.
+    if (at < text.size() && text[at] == ')')
+        ++at;
+    if (at == text.size()) {
+        plan.last_separator = ' ';
+        if (separator == sep_list)
+            plan.end_of_list = true;
+    } else {
+        const char ch = text[at];
+        if (ch == separator || (separator == sep_list && (ch == ',' || ch == ';'))) {
+            plan.last_separator = ch;
+            ++at;
+            if (separator == sep_list && at == text.size())
+                plan.end_of_list = true;
+        }
+    }
+    consumed = at;
+    return true;
+}
+
+struct CacheKey {
+    std::uint32_t packed; // offset, separator and raw flag (ArgumentCache::pack)
+    std::uint32_t index;  // into ArgumentCache::entries
+};
+
+struct ArgumentCache {
+    const Text* lines = nullptr; // the program the entries were made for
+    std::size_t line_count = 0;
+    std::vector<std::vector<CacheKey>> keys; // per line
+    std::vector<CachedArgument> entries;
+    std::vector<CallPlan> plans;
+
+    // Found with one comparison per remembered argument of the line; made on the first scan.
+    CachedArgument& entry(Interpreter& in, char separator, bool raw)
+    {
+        const ProgramImage& p = in.program;
+        if (lines == p.lines.data() && line_count == p.lines.size()) [[likely]] {
+            const std::uint32_t key = pack(static_cast<std::uint8_t>(in.args.offset()), separator, raw);
+            for (const CacheKey& k : keys[static_cast<std::size_t>(in.args.line())])
+                if (k.packed == key)
+                    return entries[k.index];
+        }
+        return add(in, separator, raw);
+    }
+
+    static std::uint32_t pack(std::uint8_t offset, char separator, bool raw)
+    {
+        return offset | static_cast<std::uint32_t>(static_cast<std::uint8_t>(separator)) << 8 |
+            static_cast<std::uint32_t>(raw) << 16;
+    }
+
+    [[gnu::noinline]] CachedArgument& add(Interpreter& in, char separator, bool raw)
+    {
+        const ProgramImage& p = in.program;
+        if (lines != p.lines.data() || line_count != p.lines.size()) {
+            lines = p.lines.data();
+            line_count = p.lines.size();
+            keys.assign(line_count, {});
+            entries.clear();
+            plans.clear();
+        }
+        const std::uint32_t key = pack(static_cast<std::uint8_t>(in.args.offset()), separator, raw);
+        keys[static_cast<std::size_t>(in.args.line())].push_back({key, static_cast<std::uint32_t>(entries.size())});
+        entries.push_back(make(in.handlers, in.args.view(), separator, raw));
+        return entries.back();
+    }
+
+    CachedArgument make(const HandlerTables& tables, std::string_view args, char separator, bool raw)
+    {
+        CachedArgument c;
+        if (!args.empty() && args.front() == '@') {
+            CallPlan plan;
+            std::size_t consumed = 0;
+            if (!plan_scan(tables, args, separator, plan, consumed)) {
+                c.form = Form::slow_call;
+                return c;
+            }
+            plan.consumed = consumed;
+            c.form = Form::call;
+            c.plan = static_cast<std::int32_t>(plans.size());
+            plans.push_back(std::move(plan));
+            return c;
+        }
+        c.effect = split_text(args, separator);
+        const std::string_view t = args.substr(0, c.effect.split.length);
+        if (!t.empty() && t.front() == '"' && t.back() == '"') {
+            c.form = Form::literal;
+            c.text = literal_value(t, raw);
+            return c;
+        }
+        c.text = UpperText(t);
+        classify(c.text.view(), c);
+        return c;
+    }
+};
+
+// Runs a plan: true with the registers, the separator registers and the argument text as
+// the scans and handlers would leave them; false (nothing changed but remembered lookups)
+// when an argument is no declared variable or a function would report a message.
+bool run_plan(Interpreter& in, CallPlan& plan)
+{
+    ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
+    std::size_t depth = 0;
+    ValueKind kind = ValueKind::none;
+    Form last_form = Form::number;
+    std::int32_t last_long = 0;
+    double last_float = 0.0;
+    VariableStore& v = in.variables;
+    for (PlanNode& n : plan.nodes) {
+        switch (n.form) {
+        case Form::number:
+            last_long = n.number_long;
+            last_float = n.number_float;
+            break;
+        case Form::long_var: {
+            const std::int32_t* value = v.longs.find(n.key, n.lookup);
+            if (!value)
+                return false;
+            last_long = *value;
+            last_float = *value;
+            break;
+        }
+        case Form::integer_var: {
+            const std::int16_t* value = v.integers.find(n.key, n.lookup);
+            if (!value)
+                return false;
+            last_long = *value;
+            last_float = *value;
+            break;
+        }
+        case Form::float_var: {
+            const double* value = v.floats.find(n.key, n.lookup);
+            if (!value)
+                return false;
+            last_long = FloatToLong(*value);
+            last_float = *value;
+            break;
+        }
+        default: { // a call, on the last `arity` results
+            depth -= n.arity;
+            ArithmeticResult result;
+            if (!try_arithmetic(n.token, &stack[depth], result))
+                return false;
+            // The completion rule of CallFunction.
+            const bool whole = result.kind == ValueKind::integer || result.kind == ValueKind::long_int;
+            stack[depth++] = {result.long_int, static_cast<std::int16_t>(result.long_int),
+                whole ? static_cast<double>(result.long_int) : result.floating};
+            kind = result.kind;
+            continue;
+        }
+        }
+        last_form = n.form;
+        stack[depth++] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+    }
+    Registers& r = in.reg;
+    const ArithmeticOperand& result = stack[0];
+    r.long_int = result.long_int;
+    r.integer = result.integer;
+    r.floating = result.floating;
+    r.kind = kind;
+    // The text register as the last argument read leaves it.
+    switch (last_form) {
+    case Form::number: r.text = plan.last_text; break;
+    case Form::float_var: r.text.set_float(last_float, in.decimals, in.width); break;
+    default: r.text.set_long(last_long, in.width); break;
+    }
+    r.last_separator = plan.last_separator;
+    if (plan.end_of_list)
+        r.end_of_list = true;
+    in.function_handled = true;
+    in.args.drop_front(plan.consumed);
+    return true;
+}
+
+ArgumentCache& argument_cache(Interpreter& in);
+
+// ScanArgument's steps 4 and 5 for an argument text that is the rest of a program line.
+void scan_cached(Interpreter& in, char separator, int expected_kind)
+{
+    CachedArgument& c = argument_cache(in).entry(in, separator, expected_kind == kind_raw_text);
+    Registers& r = in.reg;
+    r.last_separator = c.effect.last_separator;
+    if (c.effect.end_of_list)
+        r.end_of_list = true;
+    in.args.drop_front(c.effect.split.consumed);
+    VariableStore& v = in.variables;
+    switch (c.form) {
+    case Form::literal:
+        r.kind = ValueKind::text;
+        r.text = c.text;
+        return;
+    case Form::number:
+        r.text = c.text;
+        r.kind = c.number_kind;
+        r.long_int = c.number_long;
+        r.integer = static_cast<std::int16_t>(r.long_int);
+        r.floating = c.number_float;
+        return;
+    case Form::text_var:
+        if (const Text* value = v.texts.find(c.key, c.lookup)) {
+            r.kind = ValueKind::text;
+            from_text_variable(r, *value);
+            return;
+        }
+        break;
+    case Form::float_var:
+        if (const double* value = v.floats.find(c.key, c.lookup)) {
+            r.kind = ValueKind::floating;
+            from_float_variable(in, *value);
+            return;
+        }
+        break;
+    case Form::long_var:
+        if (const std::int32_t* value = v.longs.find(c.key, c.lookup)) {
+            r.kind = ValueKind::long_int;
+            set_long_result(in, *value);
+            return;
+        }
+        break;
+    case Form::integer_var:
+        if (const std::int16_t* value = v.integers.find(c.key, c.lookup)) {
+            r.kind = ValueKind::integer;
+            from_integer_variable(in, *value);
+            return;
+        }
+        break;
+    case Form::other:
+    case Form::call:
+    case Form::slow_call: break;
+    }
+    // Undeclared names, system variables, memory areas, texts that are no number: the
+    // plain reading.
+    r.text = c.text;
+    evaluate_name(in);
+}
+
 } // namespace
 
 void set_long_result(Interpreter& in, std::int32_t value)
@@ -188,13 +581,13 @@ void set_long_result(Interpreter& in, std::int32_t value)
     r.long_int = value;
     r.integer = static_cast<std::int16_t>(value);
     r.floating = value;
-    r.text = LongToText(value, in.width);
+    r.text.set_long(value, in.width);
 }
 
 void ScanArgument(Interpreter& in, char separator, int expected_kind)
 {
     Registers& r = in.reg;
-    Text& args = in.args;
+    ArgumentText& args = in.args;
     r.kind = ValueKind::none;
     if (args.empty() && separator != sep_list) {
         ReportError(in, 212, "");
@@ -204,6 +597,14 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
     }
 
     if (!args.empty() && args.front() == '@') {
+        if (in.use_caches && args.line() >= 0) {
+            ArgumentCache& cache = argument_cache(in);
+            const CachedArgument& c = cache.entry(in, separator, expected_kind == kind_raw_text);
+            if (c.form == Form::call && run_plan(in, cache.plans[static_cast<std::size_t>(c.plan)])) {
+                check_kind(in, expected_kind);
+                return;
+            }
+        }
         if (args.size() < 2) {
             // "@" as the last byte names no function.
             args.clear();
@@ -233,18 +634,101 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
         return;
     }
 
-    const Split split = split_argument(in, separator);
-    const std::string_view t = in.args.view().substr(0, split.length);
-    if (!t.empty() && t.front() == '"' && t.back() == '"') {
-        r.text.assign(t);
-        in.args.drop_front(split.consumed);
-        evaluate_text_literal(in, r.text, expected_kind);
+    if (in.use_caches && args.line() >= 0) {
+        scan_cached(in, separator, expected_kind);
     } else {
-        r.text = UpperText(t);
-        in.args.drop_front(split.consumed);
-        evaluate_name(in);
+        const Split split = split_argument(in, separator);
+        const std::string_view t = args.view().substr(0, split.length);
+        if (!t.empty() && t.front() == '"' && t.back() == '"') {
+            r.kind = ValueKind::text;
+            r.text = literal_value(t, expected_kind == kind_raw_text);
+            args.drop_front(split.consumed);
+        } else {
+            r.text = UpperText(t);
+            args.drop_front(split.consumed);
+            evaluate_name(in);
+        }
     }
     check_kind(in, expected_kind);
+}
+
+namespace {
+
+struct AssignmentCache {
+    const Text* lines = nullptr;
+    std::size_t line_count = 0;
+    struct Key {
+        std::uint8_t offset;
+        char separator;
+        AssignmentTarget* target;
+    };
+    std::vector<std::vector<Key>> keys; // per line
+    std::deque<AssignmentTarget> targets; // stay in place while statements run
+};
+
+} // namespace
+
+// Both caches, reached through the interpreter's pointer (no module lookup per argument).
+struct ScanCaches final : Module {
+    ArgumentCache arguments;
+    AssignmentCache assignments;
+};
+
+namespace {
+
+ScanCaches& caches(Interpreter& in)
+{
+    if (!in.scan_caches)
+        in.scan_caches = &in.module<ScanCaches>();
+    return *in.scan_caches;
+}
+
+ArgumentCache& argument_cache(Interpreter& in) { return caches(in).arguments; }
+
+} // namespace
+
+AssignmentTarget* take_assignment_target(Interpreter& in, char separator)
+{
+    if (!in.use_caches || in.args.line() < 0)
+        return nullptr;
+    AssignmentCache& cache = caches(in).assignments;
+    const ProgramImage& p = in.program;
+    if (cache.lines != p.lines.data() || cache.line_count != p.lines.size()) {
+        cache.lines = p.lines.data();
+        cache.line_count = p.lines.size();
+        cache.keys.assign(cache.line_count, {});
+        cache.targets.clear();
+    }
+    const auto offset = static_cast<std::uint8_t>(in.args.offset());
+    auto& line_keys = cache.keys[static_cast<std::size_t>(in.args.line())];
+    AssignmentTarget* target = nullptr;
+    for (const auto& k : line_keys)
+        if (k.offset == offset && k.separator == separator)
+            target = k.target;
+    if (!target) {
+        const std::string_view text = in.args.view();
+        AssignmentTarget& t = cache.targets.emplace_back();
+        const std::size_t at = text.find(separator);
+        t.name = UpperText(trim_blanks_view(text.substr(0, at)));
+        t.key_usable = t.name.size() <= max_variable_name;
+        if (t.key_usable)
+            t.key = VariableName(t.name.view());
+        t.has_separator = at != std::string_view::npos;
+        if (t.has_separator) {
+            const std::string_view value = trim_argument_view(text.substr(at + 1));
+            t.value_start = static_cast<std::size_t>(value.data() - text.data());
+            t.value_size = value.size();
+        }
+        line_keys.push_back({offset, separator, &t});
+        target = &t;
+    }
+    if (!target->has_separator)
+        in.args.clear();
+    else if (target->value_start + target->value_size == in.args.size())
+        in.args.drop_front(target->value_start);
+    else
+        in.args = in.args.view().substr(target->value_start, target->value_size);
+    return target;
 }
 
 } // namespace zorv

@@ -19,6 +19,23 @@ inline constexpr int kind_raw_text = 9;
 
 void ScanArgument(Interpreter& in, char separator, int expected_kind);
 
+// The target of an assignment "NAME=VALUE": the name before the first `separator`, trimmed
+// and upper case; the argument text is left at the value (trimmed as trim_argument_view does,
+// empty without a separator). Remembered per program line; `lookup` is for finding the
+// name's variable with VariableTable::find(key, lookup) when `key_usable` (names of more
+// than 32 bytes never match). Nothing when the argument text is not from a program line or
+// the caches are off: the caller reads the name itself.
+struct AssignmentTarget {
+    Text name;
+    VariableName key;
+    bool key_usable = false;
+    VariableLookup lookup;
+    bool has_separator = false;
+    std::size_t value_start = 0;
+    std::size_t value_size = 0;
+};
+AssignmentTarget* take_assignment_target(Interpreter& in, char separator);
+
 // Sets the numeric registers and the text form from a long, as a long variable would.
 void set_long_result(Interpreter& in, std::int32_t value);
 

@@ -108,7 +108,7 @@ void add_integer(Interpreter& in, int sign)
     if (comma == std::string_view::npos)
         in.args.clear();
     else
-        in.args = Text(trim_argument_view(text.substr(comma + 1)));
+        in.args = trim_argument_view(text.substr(comma + 1));
     ScanArgument(in, sep_rest, kind_any);
     change_integer(in, name, sign * in.reg.integer);
     in.handled = true;
@@ -150,13 +150,23 @@ void st_parameters(Interpreter& in)
 
 void st_assign(Interpreter& in)
 {
-    std::string_view text = in.args.view();
-    std::size_t equals = text.find('=');
-    Text name = UpperText(trim_blanks_view(text.substr(0, equals)));
-    if (equals == std::string_view::npos)
-        in.args.clear();
-    else
-        in.args = Text(trim_argument_view(text.substr(equals + 1)));
+    AssignmentTarget* target = take_assignment_target(in, '=');
+    Text read_name;
+    if (!target) {
+        std::string_view text = in.args.view();
+        std::size_t equals = text.find('=');
+        read_name = UpperText(trim_blanks_view(text.substr(0, equals)));
+        if (equals == std::string_view::npos)
+            in.args.clear();
+        else
+            in.args = trim_argument_view(text.substr(equals + 1)); // stays a window on the line
+    }
+    const Text& name = target ? target->name : read_name;
+    // The variable of the name in table v (the remembered lookup when there is one).
+    auto find = [&](auto& table) {
+        return target && target->key_usable ? table.find(target->key, target->lookup)
+                                            : table.find(name.view());
+    };
     const std::uint8_t type = name.empty() ? 0 : name.back();
     VariableStore& v = in.variables;
     bool stored = false;
@@ -170,24 +180,24 @@ void st_assign(Interpreter& in)
                 result.push_back(' ');
         } while (!in.reg.end_of_list);
         in.reg.text = result;
-        if (Text* value = v.texts.find(name.view())) {
+        if (Text* value = find(v.texts)) {
             *value = result;
             stored = true;
         }
     } else {
         ScanArgument(in, sep_rest, kind_any);
         if (type == '!') {
-            if (double* value = v.floats.find(name.view())) {
+            if (double* value = find(v.floats)) {
                 *value = in.reg.floating;
                 stored = true;
             }
         } else if (type == '&') {
-            if (std::int32_t* value = v.longs.find(name.view())) {
+            if (std::int32_t* value = find(v.longs)) {
                 *value = in.reg.long_int;
                 stored = true;
             }
         } else if (type == '%') {
-            if (std::int16_t* value = v.integers.find(name.view())) {
+            if (std::int16_t* value = find(v.integers)) {
                 *value = in.reg.integer;
                 stored = true;
             }

@@ -24,7 +24,7 @@ protected:
         fs::create_directories(root / "Data");
         write(base / "secret.txt", "outside");
         write(root / "kunden.dbf", "K");
-        system.mount(drive_c, std::make_unique<HostDrive>(root.string()));
+        system.mount(drive_c, std::make_unique<HostDrive>(root.string(), oem));
     }
     void TearDown() override
     {
@@ -54,7 +54,8 @@ protected:
     }
 
     fs::path base, root;
-    DosFileSystem system;
+    OemCodePage oem{850};
+    DosFileSystem system{oem};
 };
 
 TEST_F(DosFileSystemTest, PathsResolveWithoutCaseAndStayInsideTheDrive)
@@ -102,6 +103,25 @@ TEST_F(DosFileSystemTest, NewFilesKeepTheSpellingAndExistingFilesKeepTheirNames)
     EXPECT_TRUE(fs::exists(root / "Kundenve.txt")); // the classic services cut to 8.3
 }
 
+TEST_F(DosFileSystemTest, TruncateCutsAndExtendsOnlyWritableFiles)
+{
+    write(root / "data.bin", "0123456789");
+    auto f = system.open("DATA.BIN", Access::read_write, NameMode::long_names);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f.value->seek(8, SeekOrigin::begin).value, 8u);
+    EXPECT_EQ(f.value->truncate(4), 0);
+    EXPECT_EQ(f.value->size().value, 4u);
+    EXPECT_EQ(f.value->seek(0, SeekOrigin::current).value, 8u); // the position stays
+    EXPECT_EQ(f.value->truncate(6), 0);
+    f.value.reset();
+    EXPECT_EQ(read(root / "data.bin"), std::string("0123\0\0", 6));
+
+    auto r = system.open("DATA.BIN", Access::read, NameMode::long_names);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.value->truncate(0), error::access_denied);
+    EXPECT_EQ(r.value->size().value, 6u);
+}
+
 TEST_F(DosFileSystemTest, LongNamesHaveStableUniqueAliases)
 {
     write(root / "Kundenliste 1995.txt", "95");
@@ -125,7 +145,7 @@ TEST_F(DosFileSystemTest, LongNamesHaveStableUniqueAliases)
 TEST_F(DosFileSystemTest, CurrentDirectoryPerDrive)
 {
     fs::create_directories(base / "d" / "Work");
-    system.mount(3, std::make_unique<HostDrive>((base / "d").string()));
+    system.mount(3, std::make_unique<HostDrive>((base / "d").string(), oem));
     write(root / "Data" / "x.txt", "X");
 
     EXPECT_EQ(system.change_directory("data", NameMode::long_names), 0);

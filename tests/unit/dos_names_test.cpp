@@ -1,10 +1,11 @@
 #include "platform/dos/dos_names.h"
-#include "platform/dos/oem_codepage.h"
 
 #include <gtest/gtest.h>
 
 namespace zorv::dos {
 namespace {
+
+const OemCodePage oem(850);
 
 TEST(DosNames, ShortNameRulesAndTheClassicCut)
 {
@@ -28,8 +29,8 @@ TEST(DosNames, ShortNameRulesAndTheClassicCut)
         {"\x8ERGER.TXT", true, "\x8ERGER.TXT"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(is_short_name(c.name), c.is_short) << c.name;
-        auto cut = classic_name(c.name);
+        EXPECT_EQ(is_short_name(c.name, oem), c.is_short) << c.name;
+        auto cut = classic_name(c.name, oem);
         if (c.classic)
             EXPECT_EQ(cut.value_or("<none>"), c.classic) << c.name;
         else
@@ -54,7 +55,7 @@ TEST(DosNames, AliasesOfLongNames)
         {"report.backup", 2, "REPORT~2.BAC"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(make_alias(alias_stem(c.long_name), c.number), c.alias) << c.long_name;
+        EXPECT_EQ(make_alias(alias_stem(c.long_name, oem), c.number), c.alias) << c.long_name;
 }
 
 TEST(DosNames, ClassicWildcards)
@@ -81,7 +82,7 @@ TEST(DosNames, ClassicWildcards)
         {"*.TXT", "KUNDEN~1.TXT", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(match_classic(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+        EXPECT_EQ(match_classic(c.pattern, c.name, oem), c.match) << c.pattern << " vs " << c.name;
 }
 
 TEST(DosNames, LongNameWildcards)
@@ -105,15 +106,7 @@ TEST(DosNames, LongNameWildcards)
         {"*liste*", "Kundenliste 1995.txt", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(match_long(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
-}
-
-TEST(DosNames, OemNamesToHostNamesAndUpperCase)
-{
-    EXPECT_EQ(oem_to_utf8("\x8E"), "\xC3\x84");
-    EXPECT_EQ(utf8_to_oem("\xC3\x84\xE6\x97\xA5"), "\x8E_");
-    EXPECT_EQ(utf8_to_oem("\xFF"), "\x98"); // not UTF-8: taken as Latin-1 y-diaeresis
-    EXPECT_EQ(upper_oem("abc\x84\x94\x81\xE1"), "ABC\x8E\x99\x9A\xE1");
+        EXPECT_EQ(match_long(c.pattern, c.name, oem), c.match) << c.pattern << " vs " << c.name;
 }
 
 } // namespace

@@ -191,7 +191,7 @@ TEST_F(FileTest, CopyFileReadsTheSourceOnlyAndRefusesItself)
 // A drive whose disk takes only a few bytes per file, and reports a huge size.
 class FullDisk final : public dos::DosDrive {
 public:
-    explicit FullDisk(std::string root) : m_host(std::move(root)) {}
+    FullDisk(std::string root, const OemCodePage& oem) : m_host(std::move(root), oem) {}
     class ShortFile final : public dos::DosFile {
     public:
         explicit ShortFile(std::unique_ptr<dos::DosFile> f) : m_file(std::move(f)) {}
@@ -202,6 +202,7 @@ public:
         }
         dos::Result<std::uint64_t> seek(std::int64_t o, dos::SeekOrigin w) override { return m_file->seek(o, w); }
         dos::Result<std::uint64_t> size() override { return m_file->size(); }
+        dos::Status truncate(std::uint64_t n) override { return m_file->truncate(n); }
         dos::Result<dos::DosDateTime> stamp() override { return m_file->stamp(); }
         dos::FileIdentity identity() const override { return m_file->identity(); }
 
@@ -238,7 +239,7 @@ private:
 TEST_F(FileTest, AFullDiskIsAFailedWriteAndHugeDisksAreClamped)
 {
     fs::create_directories(folder / "d");
-    platform->dos().mount(3, std::make_unique<FullDisk>((folder / "d").string()));
+    platform->dos().mount(3, std::make_unique<FullDisk>((folder / "d").string(), platform->oem()));
     write("src.txt", std::string(100, 's'));
     run(tok::errormode, "-1");
     run(tok::copyfile, "\"src.txt\">\"D:\\dst.txt\"");

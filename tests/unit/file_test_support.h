@@ -29,7 +29,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         platform = std::make_unique<Platform>(PlatformOptions{}, automation);
-        platform->dos().mount(dos::drive_c, std::make_unique<dos::HostDrive>(folder.string()));
+        platform->dos().mount(dos::drive_c, std::make_unique<dos::HostDrive>(folder.string(), platform->oem()));
         in = std::make_unique<Interpreter>(*platform, runtime_handler_tables());
     }
     void TearDown() override

@@ -231,5 +231,57 @@ TEST_F(MemoWriteTest, PackWithADamagedMemoPointerChangesNothing)
     EXPECT_FALSE(std::filesystem::exists(dir / "DB3$$$.D$$"));
 }
 
+// Host files whose renames are refused, as by a disk that will not rename.
+class RenameRefused final : public EngineFileSystem {
+public:
+    std::unique_ptr<EngineFile> open(std::string_view name, OpenMode mode, int& error) override
+    {
+        return host_file_system().open(name, mode, error);
+    }
+    int remove(std::string_view name) override { return host_file_system().remove(name); }
+    int rename(std::string_view, std::string_view) override { return file_error::access_denied; }
+};
+
+TEST(MemoPack, AFailedRenameKeepsBothFilesAndTheTable)
+{
+    ScratchDir dir;
+    RenameRefused files;
+    DbContext ctx;
+    ctx.files = &files;
+    ctx.today = test::fixed_today;
+    std::string path = test::make_table(ctx, dir, "M", "A;C;4;0\nTEXT;M;10;0\n");
+    Table table(ctx);
+    ASSERT_TRUE(table.init(path) && table.use());
+    ItemList items;
+    for (const char* text : {"eins", "zwei"}) {
+        table.blank();
+        table.field_put("A", text);
+        items.clear();
+        items.append(text);
+        table.memo_block = 0;
+        table.field_put("TEXT", MemoWrite(table, items).view());
+        table.append();
+    }
+    table.get(1);
+    table.remove_record();
+    const auto data_before = test::file_bytes(path);
+    const auto memo_before = test::file_bytes(dir / "M.DBT");
+
+    table.pack();
+    EXPECT_EQ(ctx.error.code, file_error::access_denied);
+    EXPECT_EQ(ctx.error.detail, dir / "M.DBT");
+    EXPECT_EQ(table.record_count(), 2);
+    EXPECT_EQ(test::file_bytes(path), data_before);
+    EXPECT_EQ(test::file_bytes(dir / "M.DBT"), memo_before);
+    EXPECT_TRUE(std::filesystem::exists(dir / "DB3$$$.D$$")); // the packed copy is kept too
+
+    // The table goes on with its old memo file.
+    ctx.error.clear();
+    table.get(2);
+    MemoRead(table, table.field_get("TEXT").view(), items);
+    EXPECT_EQ(items_of(items), std::vector<std::string>{"zwei"});
+    EXPECT_EQ(ctx.error.code, 0) << ctx.error.detail;
+}
+
 } // namespace
 } // namespace zorv

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace zorv {
 namespace {
@@ -33,6 +35,46 @@ TEST(Real48, RoundsTo40SignificantBitsTiesAwayFromZero)
         auto r = RealRound(c.in);
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(*r, c.out) << c.what;
+    }
+}
+
+// The rounding written out with frexp and ldexp, as a reference for the bit-level one.
+std::optional<double> reference_round(double x)
+{
+    if (!std::isfinite(x))
+        return std::nullopt;
+    double magnitude = std::fabs(x);
+    if (magnitude < real48_min)
+        return 0.0;
+    int exponent = 0;
+    double fraction = std::frexp(magnitude, &exponent);
+    double rounded = std::ldexp(std::round(std::ldexp(fraction, 40)), exponent - 40);
+    if (rounded >= real48_limit)
+        return std::nullopt;
+    return std::copysign(rounded, x);
+}
+
+TEST(Real48, AgreesWithTheReferenceRoundingOnRandomBitPatterns)
+{
+    std::mt19937_64 random(48);
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t bits = random();
+        // Half of the draws near the ties and the edges: low 13 bits around 0x1000, exponents
+        // near the limits of the format.
+        if (i % 2)
+            bits = (bits & ~std::uint64_t{0x1FFF}) | (0xFFE + (bits >> 60) % 4);
+        if (i % 5 == 0)
+            bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | (std::uint64_t{1023 + 126 + (bits >> 61) % 2} << 52);
+        if (i % 7 == 0)
+            bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | (std::uint64_t{1023 - 129 + (bits >> 61) % 3} << 52);
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        auto got = RealRound(x);
+        auto want = reference_round(x);
+        ASSERT_EQ(got.has_value(), want.has_value()) << std::hexfloat << x;
+        if (got) {
+            ASSERT_EQ(std::memcmp(&*got, &*want, sizeof x), 0) << std::hexfloat << x << " " << *got;
+        }
     }
 }
 

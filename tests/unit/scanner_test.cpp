@@ -94,5 +94,31 @@ TEST(Scanner, ReportsUndeclaredNamesAndWrongKinds)
     EXPECT_EQ(r.in.reg.kind, ValueKind::text);
 }
 
+TEST(Scanner, NumberTextsUseTheSettingsOfTheScan)
+{
+    // The text register of a numeric scan is formed with the width and decimals in force
+    // when the value was scanned, also when it is read later or through a copy.
+    TestRun r{};
+    r.in.variables.longs.add("N&");
+    *r.in.variables.longs.find("N&") = -42;
+    r.in.variables.floats.add("X!");
+    *r.in.variables.floats.find("X!") = 2.5;
+    r.in.width = 6;
+    r.in.args = Text("n&");
+    ScanArgument(r.in, ' ', 0);
+    r.in.width = 0;
+    const Value copy = r.in.reg;
+    EXPECT_EQ(copy.text.view(), "   -42");
+    EXPECT_EQ(r.in.reg.text.view(), "   -42");
+    r.in.decimals = 2;
+    r.in.args = Text("x!");
+    ScanArgument(r.in, ' ', 0);
+    r.in.decimals = 6;
+    Text& text = r.in.reg.text;
+    text.push_back('!');
+    EXPECT_EQ(r.in.reg.text.view(), "2.50!");
+    EXPECT_EQ(copy.text.view(), "   -42");
+}
+
 } // namespace
 } // namespace zorv::test

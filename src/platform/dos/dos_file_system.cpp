@@ -1,7 +1,6 @@
 #include "platform/dos/dos_file_system.h"
 
 #include "platform/dos/dos_names.h"
-#include "platform/dos/oem_codepage.h"
 
 namespace zorv::dos {
 
@@ -262,8 +261,8 @@ Result<DosEntry> DosFileSystem::find_first(std::string_view pattern, std::uint8_
         if ((e.attributes & special & ~attribute_mask) != 0)
             continue;
         bool hit = mode == NameMode::long_names
-            ? match_long(name, e.long_name) || match_long(name, e.short_name)
-            : match_classic(name, e.short_name);
+            ? match_long(name, e.long_name, *m_oem) || match_long(name, e.short_name, *m_oem)
+            : match_classic(name, e.short_name, *m_oem);
         if (hit)
             state.matches.push_back(std::move(e));
     }

@@ -5,6 +5,7 @@
 // leaves its drive: ".." at a drive's root stays at the root.
 
 #include "platform/dos/dos_types.h"
+#include "platform/kernel/oem_codepage.h"
 
 #include <array>
 #include <string>
@@ -30,7 +31,9 @@ struct FindState {
 
 class DosFileSystem {
 public:
-    DosFileSystem() = default;
+    // Names are OEM bytes of `oem`'s code page, which outlives the file system.
+    explicit DosFileSystem(const OemCodePage& oem) : m_oem(&oem) {}
+    const OemCodePage& oem() const { return *m_oem; }
 
     // Drives. Mounting replaces what the letter had; the drive's current directory is its root.
     void mount(int drive, std::unique_ptr<DosDrive> storage);
@@ -83,6 +86,7 @@ private:
     };
     Result<std::string> full_form(std::string_view path, bool long_form);
 
+    const OemCodePage* m_oem;
     std::array<DriveSlot, drive_count> m_drives;
     int m_current_drive = drive_c;
 };

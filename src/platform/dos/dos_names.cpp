@@ -1,6 +1,5 @@
 #include "platform/dos/dos_names.h"
 
-#include "platform/dos/oem_codepage.h"
 
 #include <cstring>
 
@@ -62,7 +61,7 @@ bool glob(std::string_view p, std::string_view n)
 
 } // namespace
 
-bool is_short_name(std::string_view name)
+bool is_short_name(std::string_view name, const OemCodePage& oem)
 {
     if (name == "." || name == "..")
         return true;
@@ -77,15 +76,15 @@ bool is_short_name(std::string_view name)
         for (char c : part)
             if (!allowed_short(static_cast<unsigned char>(c)))
                 return false;
-    return upper_oem(name) == name;
+    return oem.upper(name) == name;
 }
 
-std::optional<std::string> classic_name(std::string_view component)
+std::optional<std::string> classic_name(std::string_view component, const OemCodePage& oem)
 {
     auto cut = classic_cut(component);
     if (!cut)
         return std::nullopt;
-    return upper_oem(*cut);
+    return oem.upper(*cut);
 }
 
 std::optional<std::string> classic_cut(std::string_view component)
@@ -125,9 +124,9 @@ std::optional<std::string> long_component(std::string_view component)
     return std::string(component);
 }
 
-AliasStem alias_stem(std::string_view long_name)
+AliasStem alias_stem(std::string_view long_name, const OemCodePage& oem)
 {
-    std::string upper = upper_oem(long_name);
+    std::string upper = oem.upper(long_name);
     std::size_t last_dot = upper.rfind('.');
     // A leading dot does not start an extension (".profile" has none).
     if (last_dot != std::string::npos && upper.find_first_not_of('.') > last_dot)
@@ -162,7 +161,7 @@ std::string make_alias(const AliasStem& stem, unsigned number)
     return out;
 }
 
-bool match_classic(std::string_view pattern, std::string_view short_name)
+bool match_classic(std::string_view pattern, std::string_view short_name, const OemCodePage& oem)
 {
     auto split = [](std::string_view s, std::string_view& base, std::string_view& ext) {
         std::size_t dot = s.rfind('.');
@@ -173,16 +172,16 @@ bool match_classic(std::string_view pattern, std::string_view short_name)
     };
     std::string_view pb, pe, nb, ne;
     split(short_name, nb, ne);
-    std::string up = upper_oem(pattern);
+    std::string up = oem.upper(pattern);
     split(up, pb, pe);
     return field_matches(pad_field(pb, 8), pad_field(nb, 8))
         && field_matches(pad_field(pe, 3), pad_field(ne, 3));
 }
 
-bool match_long(std::string_view pattern, std::string_view name)
+bool match_long(std::string_view pattern, std::string_view name, const OemCodePage& oem)
 {
-    std::string p = upper_oem(pattern);
-    std::string n = upper_oem(name);
+    std::string p = oem.upper(pattern);
+    std::string n = oem.upper(name);
     if (p == "*.*" || p == "*")
         return true;
     if (glob(p, n))

@@ -3,6 +3,8 @@
 // classic services apply to longer names, and the two kinds of wildcard matching. All names
 // are OEM bytes.
 
+#include "platform/kernel/oem_codepage.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,12 +13,12 @@ namespace zorv::dos {
 
 // True for a name that is an 8.3 name as it stands: 1..8 characters, optionally a dot and
 // 1..3 more, only characters DOS allows in short names, no lower-case letters.
-bool is_short_name(std::string_view name);
+bool is_short_name(std::string_view name, const OemCodePage& oem);
 
 // The name the classic services make of a component: upper case, the part before the dot cut
 // to 8 characters and the extension to 3. Nothing when the name cannot be a DOS name (a
 // character DOS refuses, more than one dot, nothing before the dot).
-std::optional<std::string> classic_name(std::string_view component);
+std::optional<std::string> classic_name(std::string_view component, const OemCodePage& oem);
 // The same cut without the upper case: the name a classic service gives a new file.
 std::optional<std::string> classic_cut(std::string_view component);
 
@@ -30,7 +32,7 @@ struct AliasStem {
     std::string base;
     std::string extension;
 };
-AliasStem alias_stem(std::string_view long_name);
+AliasStem alias_stem(std::string_view long_name, const OemCodePage& oem);
 // "BASE~N.EXT", with the base shortened so that base and "~N" fit in 8 characters.
 std::string make_alias(const AliasStem& stem, unsigned number);
 
@@ -38,11 +40,11 @@ std::string make_alias(const AliasStem& stem, unsigned number);
 // 8-character name and a 3-character extension; "*" fills the rest of its field with "?",
 // and "?" matches any character, also the blank of a shorter name. "*.*" matches everything,
 // "*" only names without an extension.
-bool match_classic(std::string_view pattern, std::string_view short_name);
+bool match_classic(std::string_view pattern, std::string_view short_name, const OemCodePage& oem);
 
 // The long-name match: "*" any run of characters, "?" one character (or none at the end of a
 // name or before a dot); a pattern "*.*" matches every name, and "x.*" also matches "x".
 // Case is ignored.
-bool match_long(std::string_view pattern, std::string_view name);
+bool match_long(std::string_view pattern, std::string_view name, const OemCodePage& oem);
 
 } // namespace zorv::dos

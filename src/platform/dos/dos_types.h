@@ -104,6 +104,10 @@ public:
     // Moves the position (past the end is allowed) and returns the new one.
     virtual Result<std::uint64_t> seek(std::int64_t offset, SeekOrigin origin) = 0;
     virtual Result<std::uint64_t> size() = 0;
+    // Cuts or extends the file to `length` bytes (DOS: a write of zero bytes at that
+    // position); the position is left where it was. A file opened for reading only fails
+    // with error 5.
+    virtual Status truncate(std::uint64_t length) = 0;
     // The last-write date and time.
     virtual Result<DosDateTime> stamp() = 0;
     virtual FileIdentity identity() const = 0;

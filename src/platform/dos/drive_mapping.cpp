@@ -19,7 +19,7 @@ bool mount_host_folders(DosFileSystem& system, const std::map<char, std::string>
             error = std::string("drive ") + letter + ": the folder " + folder + " does not exist";
             return false;
         }
-        system.mount(letter - 'A', std::make_unique<HostDrive>(resolved));
+        system.mount(letter - 'A', std::make_unique<HostDrive>(resolved, system.oem()));
         return true;
     };
     if (!folders.count('C') && !mount('C', std::string(1, '.')))

@@ -1,7 +1,6 @@
 #include "platform/dos/host_drive.h"
 
 #include "platform/dos/dos_names.h"
-#include "platform/dos/oem_codepage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,6 +104,15 @@ public:
         return {static_cast<std::uint64_t>(st.st_size)};
     }
 
+    Status truncate(std::uint64_t length) override
+    {
+        if (m_access == Access::read)
+            return error::access_denied;
+        if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+            return dos_error_of_errno(errno);
+        return error::none;
+    }
+
     Result<DosDateTime> stamp() override
     {
         struct stat st;
@@ -151,7 +159,7 @@ std::uint16_t dos_error_of_errno(int e)
     }
 }
 
-HostDrive::HostDrive(std::string root) : m_root(std::move(root))
+HostDrive::HostDrive(std::string root, const OemCodePage& oem) : m_root(std::move(root)), m_oem(&oem)
 {
     while (m_root.size() > 1 && m_root.back() == '/')
         m_root.pop_back();
@@ -193,12 +201,12 @@ DosEntry HostDrive::entry_of(const std::string& folder, const std::string& host_
     ok = ::stat(path.c_str(), &st) == 0;
     if (!ok)
         return e;
-    e.long_name = utf8_to_oem(host_name);
+    e.long_name = m_oem->from_utf8(host_name);
     // Host names may hold characters DOS takes for separators or wildcards.
     for (char& c : e.long_name)
         if (static_cast<unsigned char>(c) < ' ' || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos)
             c = '_';
-    e.exact_long_name = oem_to_utf8(e.long_name) == host_name;
+    e.exact_long_name = m_oem->to_utf8(e.long_name) == host_name;
     bool directory = S_ISDIR(st.st_mode);
     bool stored = false;
     std::uint8_t bits = stored_attributes(path, stored);
@@ -232,8 +240,8 @@ std::vector<HostDrive::HostEntry> HostDrive::scan(const std::string& folder)
         }
         ::closedir(d);
     }
-    std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) {
-        std::string ua = upper_oem(a.entry.long_name), ub = upper_oem(b.entry.long_name);
+    std::sort(entries.begin(), entries.end(), [this](const HostEntry& a, const HostEntry& b) {
+        std::string ua = m_oem->upper(a.entry.long_name), ub = m_oem->upper(b.entry.long_name);
         return ua != ub ? ua < ub : a.host_name < b.host_name;
     });
 
@@ -243,8 +251,8 @@ std::vector<HostDrive::HostEntry> HostDrive::scan(const std::string& folder)
     std::vector<bool> native(entries.size(), false);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         DosEntry& e = entries[i].entry;
-        std::string upper = upper_oem(e.long_name);
-        if (e.exact_long_name && is_short_name(upper) && !taken.count(upper)) {
+        std::string upper = m_oem->upper(e.long_name);
+        if (e.exact_long_name && is_short_name(upper, *m_oem) && !taken.count(upper)) {
             e.short_name = upper;
             taken.insert(upper);
             native[i] = true;
@@ -266,7 +274,7 @@ std::vector<HostDrive::HostEntry> HostDrive::scan(const std::string& folder)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (native[i])
             continue;
-        AliasStem stem = alias_stem(entries[i].entry.long_name);
+        AliasStem stem = alias_stem(entries[i].entry.long_name, *m_oem);
         std::string alias;
         for (unsigned n = 1; n < 10000000; ++n) {
             alias = make_alias(stem, n);
@@ -284,10 +292,10 @@ std::vector<HostDrive::HostEntry> HostDrive::scan(const std::string& folder)
 const HostDrive::HostEntry* HostDrive::find(const std::vector<HostEntry>& entries,
     const std::string& component, NameMode mode) const
 {
-    std::string upper = upper_oem(component);
+    std::string upper = m_oem->upper(component);
     if (mode == NameMode::long_names) {
         for (const auto& e : entries)
-            if (e.entry.exact_long_name && upper_oem(e.entry.long_name) == upper)
+            if (e.entry.exact_long_name && m_oem->upper(e.entry.long_name) == upper)
                 return &e;
     }
     for (const auto& e : entries)
@@ -310,12 +318,12 @@ Result<HostDrive::Resolved> HostDrive::resolve(const DosPath& path, NameMode mod
     for (std::size_t i = 0; i < path.size(); ++i) {
         const bool last = i + 1 == path.size();
         const std::uint16_t missing = last ? error::file_not_found : error::path_not_found;
-        auto component = mode == NameMode::long_names ? long_component(path[i]) : classic_name(path[i]);
+        auto component = mode == NameMode::long_names ? long_component(path[i]) : classic_name(path[i], *m_oem);
         if (!component)
             return Result<Resolved>::fail(missing);
         // An entry of exactly that host name wins over one that differs in case only.
         std::vector<HostEntry> entries = scan(r.folder);
-        std::string exact = oem_to_utf8(*component);
+        std::string exact = m_oem->to_utf8(*component);
         const HostEntry* hit = nullptr;
         if (mode == NameMode::long_names)
             for (const auto& e : entries)
@@ -326,7 +334,7 @@ Result<HostDrive::Resolved> HostDrive::resolve(const DosPath& path, NameMode mod
         if (!hit) {
             if (!last)
                 return Result<Resolved>::fail(error::path_not_found);
-            r.name = mode == NameMode::long_names ? exact : oem_to_utf8(*classic_cut(path[i]));
+            r.name = mode == NameMode::long_names ? exact : m_oem->to_utf8(*classic_cut(path[i]));
             r.exists = false;
             return {r};
         }
@@ -441,7 +449,7 @@ Status HostDrive::rename(const DosPath& from, const DosPath& to, NameMode mode)
         // Only a new spelling of the same name may take the place of an existing entry.
         if (!same_file(a.value.path(), target))
             return error::access_denied;
-        target = b.value.folder + "/" + oem_to_utf8(*long_component(to.back()));
+        target = b.value.folder + "/" + m_oem->to_utf8(*long_component(to.back()));
     }
     if (::rename(a.value.path().c_str(), target.c_str()) != 0)
         return dos_error_of_errno(errno);

@@ -5,6 +5,7 @@
 // for the rest of the run otherwise.
 
 #include "platform/dos/dos_types.h"
+#include "platform/kernel/oem_codepage.h"
 
 #include <map>
 #include <string>
@@ -13,8 +14,9 @@ namespace zorv::dos {
 
 class HostDrive final : public DosDrive {
 public:
-    // `root`: an existing host folder (made absolute by the caller).
-    explicit HostDrive(std::string root);
+    // `root`: an existing host folder (made absolute by the caller); `oem`: the code page of
+    // the names, which outlives the drive.
+    HostDrive(std::string root, const OemCodePage& oem);
 
     const std::string& root() const { return m_root; }
 
@@ -56,6 +58,7 @@ private:
     bool store_attributes(const std::string& host_path, std::uint8_t bits);
 
     std::string m_root;
+    const OemCodePage* m_oem;
     // Aliases handed out so far, per host folder: a name keeps its alias for the whole run.
     std::map<std::string, std::map<std::string, std::string>> m_aliases;
     // Attributes the host file system could not keep.

@@ -1,7 +1,6 @@
 #include "platform/dos/host_names.h"
 
 #include "platform/dos/host_drive.h"
-#include "platform/dos/oem_codepage.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,21 +15,21 @@ bool exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string folded(std::string_view host_name)
+std::string folded(std::string_view host_name, const OemCodePage& oem)
 {
-    return upper_oem(utf8_to_oem(host_name));
+    return oem.upper(oem.from_utf8(host_name));
 }
 
 // The entry of `folder` that is `name` without regard to case; `name` itself when none is.
-std::string match_in_folder(const std::string& folder, const std::string& name)
+std::string match_in_folder(const std::string& folder, const std::string& name, const OemCodePage& oem)
 {
     if (name == "." || name == ".." || exists(folder + "/" + name))
         return name;
     std::string found = name;
     if (DIR* d = ::opendir(folder.c_str())) {
-        const std::string wanted = folded(name);
+        const std::string wanted = folded(name, oem);
         while (dirent* e = ::readdir(d)) {
-            if (folded(e->d_name) == wanted) {
+            if (folded(e->d_name, oem) == wanted) {
                 found = e->d_name;
                 break;
             }
@@ -42,7 +41,7 @@ std::string match_in_folder(const std::string& folder, const std::string& name)
 
 } // namespace
 
-std::string find_host_path(std::string_view path)
+std::string find_host_path(std::string_view path, const OemCodePage& oem)
 {
     std::string given(path);
     if (given.empty() || exists(given))
@@ -63,7 +62,7 @@ std::string find_host_path(std::string_view path)
             std::string folder = out.empty() ? "." : out;
             if (!out.empty() && out.back() != '/')
                 out += '/';
-            out += match_in_folder(folder, part);
+            out += match_in_folder(folder, part, oem);
         }
         i = slash + 1;
     }
@@ -74,10 +73,10 @@ std::string program_host_path(DosFileSystem& system, std::string_view name)
 {
     std::string given(name);
     if (exists(given) || name.size() < 2 || name[1] != ':')
-        return find_host_path(name);
-    auto full = system.parse(utf8_to_oem(name));
+        return find_host_path(name, system.oem());
+    auto full = system.parse(system.oem().from_utf8(name));
     if (!full)
-        return find_host_path(name);
+        return find_host_path(name, system.oem());
     auto* host = dynamic_cast<HostDrive*>(system.drive(full.value.drive));
     if (!host)
         return given;

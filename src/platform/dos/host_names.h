@@ -11,7 +11,7 @@ namespace zorv::dos {
 
 // As given when it exists; else with "\" taken as "/" and every component matched without
 // regard to case. The user named it on the host, so ".." and absolute host paths count.
-std::string find_host_path(std::string_view path);
+std::string find_host_path(std::string_view path, const OemCodePage& oem);
 
 // The host file of a program name: a name with the letter of a mounted drive ("C:\PROG.ZVC")
 // goes through that drive; any other name through find_host_path.

@@ -86,6 +86,12 @@ std::string search_bitmap_font(int width_px, int height_px, bool bold)
         }
     // A configuration of our own: the system's usual one rejects bitmap fonts.
     FcConfig* config = FcConfigCreate();
+    // Without a cache folder of its own the configuration complains on standard error at
+    // every start; the user's cache folder serves.
+    FcConfigParseAndLoadFromMemory(config,
+        reinterpret_cast<const FcChar8*>(
+            "<fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>"),
+        FcFalse);
     std::string found;
     for (const char* dir : bitmap_font_dirs)
         FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir));

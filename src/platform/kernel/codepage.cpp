@@ -1,5 +1,7 @@
 #include "platform/kernel/codepage.h"
 
+#include "platform/kernel/utf8.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -19,20 +21,6 @@ char32_t code_point_of(unsigned char byte)
     if (byte >= 0x80 && byte < 0xA0)
         return high_block[byte - 0x80];
     return byte;
-}
-
-void append_utf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 int byte_of(char32_t cp)

@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -38,9 +40,16 @@ struct TestInterpreter {
     Interpreter in;
 
     explicit TestInterpreter(std::vector<std::string> answers = {})
-        : platform(PlatformOptions{}, automation_with(answers))
+        : platform(test_platform_options(), automation_with(answers))
         , in(platform, runtime_handler_tables())
     {
+    }
+
+    ~TestInterpreter()
+    {
+        std::error_code ignored;
+        if (!platform.options().windows_dir.empty())
+            std::filesystem::remove_all(platform.options().windows_dir, ignored);
     }
 
     // Loads and runs a program; returns the exit code.
@@ -61,6 +70,16 @@ struct TestInterpreter {
     const std::vector<std::string>& log() const { return automation.captured_log(); }
 
 private:
+    // A Windows directory of the test's own, so no test reads or writes the user's WIN.INI.
+    static PlatformOptions test_platform_options()
+    {
+        PlatformOptions o;
+        char pattern[] = "/tmp/zorv-windows-XXXXXX";
+        if (const char* dir = ::mkdtemp(pattern))
+            o.windows_dir = dir;
+        return o;
+    }
+
     Automation& automation_with(const std::vector<std::string>& answers)
     {
         automation.capture_log();

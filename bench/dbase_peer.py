@@ -1,0 +1,13 @@
+# The table benchmark's work done with python-dbf: 100,000 appends, an index on the number,
+# 100,000 searches in the same scattered order, a full scan in index order.
+import sys, dbf
+n = 100000
+t = dbf.Table('PEER.DBF', 'NR N(8,0); NAME C(20)', dbf_type='db3')
+t.open(dbf.READ_WRITE)
+for i in range(n):
+    t.append((i * 7919 % 100003, 'Kunde'))
+index = t.create_index(lambda rec: rec.nr)
+found = sum(1 for i in range(n) if index.search(match=(i * 7919 % 100003,)))
+seen = sum(1 for _ in index)
+t.close()
+sys.exit(0 if found == n and seen == n else 3)

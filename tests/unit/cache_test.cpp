@@ -1,0 +1,192 @@
+// The scan cache and the remembered variable lookups: each program runs with and without
+// them, and everything a program can observe (exit code, message boxes in order, every
+// variable) must come out the same.
+
+#include "control_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zorv::test {
+namespace {
+
+constexpr char label = char(254);
+
+struct Outcome {
+    int exit_code = 0;
+    std::vector<std::string> boxes;
+    std::string variables; // every variable, in number order
+};
+
+template <typename Table, typename Show> void dump(std::string& out, Table& table, Show show)
+{
+    for (int i = 1; i <= table.count(); ++i)
+        out += std::string(table.at(i).name.view()) + "=" + show(table.at(i).value) + " ";
+}
+
+Outcome run(const std::vector<std::string>& lines, bool caches)
+{
+    TestRun r({}, caches);
+    for (const auto& l : lines)
+        r.in.program.lines.emplace_back(l);
+    r.answers({"ok", "ok", "ok", "ok", "ok", "ok"});
+    Outcome o;
+    o.exit_code = r.run();
+    o.boxes = r.boxes();
+    VariableStore& v = r.in.variables;
+    auto num = [](auto x) { return std::to_string(x); };
+    dump(o.variables, v.integers, num);
+    dump(o.variables, v.longs, num);
+    dump(o.variables, v.floats, num);
+    dump(o.variables, v.texts, [](const Text& t) { return t.str(); });
+    return o;
+}
+
+struct Program {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* variables; // expected, as dumped
+};
+
+TEST(ScanCache, CachedAndPlainRunsAgree)
+{
+    const Program programs[] = {
+        {"a local hides the global at the same line, and is gone after the return",
+            {L(t::declare, "x&,r&"), L(t::assign, "x&=5"), L(t::goto_, "\"main\""),
+                L(t::proc, "readx"), L(t::assign, "r&=@\x81r&,x&)"), L(t::end_proc),
+                L(t::proc, "shadow"), L(t::declare, "x&"), L(t::assign, "x&=100"), call(4),
+                L(t::end_proc), L(label, "main:"), call(4), call(7), call(4)},
+            "X&=5 R&=110 "},
+        {"a name released and declared again is found again; the one before is not seen",
+            {L(t::declare, "n%"), L(t::assign, "n%=3"), L(t::while_, "n%"), L(t::gosub, "\"sub\""),
+                L(t::dec, "n%"), L(t::wend), L(t::goto_, "\"ende\""), L(label, "sub:"),
+                L(t::declare, "t$,k%"), L(t::assign, "t$=t$,n%"), L(t::assign, "k%=@\x81k%,n%)"),
+                L(t::declare, "g$"), L(t::assign, "g$=t$"), L(t::return_), L(label, "ende:"),
+                L(t::declare, "t$"), L(t::assign, "t$=\"end\";n%")},
+            "N%=0 T$=end0 "},
+        {"an undeclared name warns at every scan until it is declared",
+            {L(t::declare, "i%,s&"), L(t::assign, "i%=3"), L(t::while_, "i%"),
+                L(t::if_, "@\x8ai%,1)"), L(t::declare, "late&"), L(t::assign, "late&=40"),
+                L(t::end_if), L(t::assign, "s&=@\x81s&,late&)"), L(t::dec, "i%"), L(t::wend)},
+            "I%=0 S&=40 LATE&=40 "},
+        {"literals, numbers and texts in lists and at several separators of one line",
+            {L(t::declare, "a$,b!,c&,d%"), L(t::assign, "b!=2.75"), L(t::assign, "c&=@\x81" "b!,-7)"),
+                L(t::assign, "d%=@\x81\"12\",c&)"), L(t::assign, "a$=\"x\\ty\",c&;b!,\"\",d%"),
+                L(t::assign, "d%=@\x81" "abc,1)")},
+            "D%=1 C&=-5 B!=2.750000 A$=x\ty -52.750000  -10 "},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.what);
+        Outcome cached = run(p.lines, true);
+        Outcome plain = run(p.lines, false);
+        EXPECT_EQ(cached.exit_code, 0) << testing::PrintToString(cached.boxes);
+        EXPECT_EQ(cached.exit_code, plain.exit_code);
+        EXPECT_EQ(cached.boxes, plain.boxes);
+        EXPECT_EQ(cached.variables, plain.variables);
+        EXPECT_EQ(cached.variables, p.variables);
+    }
+}
+
+TEST(ScanCache, WarningsOfCachedScansKeepTheirOrderAndDetails)
+{
+    // Each scan of the loop warns again, with the upper-cased name or text.
+    const std::vector<std::string> lines = {L(t::declare, "i%"), L(t::assign, "i%=2"),
+        L(t::while_, "i%"), L(t::evaluate, "@\x81zz&,q1)"), L(t::dec, "i%"), L(t::wend)};
+    Outcome cached = run(lines, true);
+    EXPECT_EQ(cached.boxes, run(lines, false).boxes);
+    ASSERT_EQ(cached.boxes.size(), 4u);
+    EXPECT_NE(cached.boxes[0].find("ZZ&"), std::string::npos) << cached.boxes[0];
+    EXPECT_NE(cached.boxes[1].find("Q1"), std::string::npos) << cached.boxes[1];
+}
+
+// What one argument scan leaves behind, everything a later statement can read.
+std::string scan_outcome(std::string_view argument, char separator, int kind, int error_mode, bool caches)
+{
+    TestRun r({}, caches);
+    r.in.program.lines = {Text(), Text(std::string("\x01") + std::string(argument))};
+    VariableStore& v = r.in.variables;
+    auto add_long = [&](std::string_view name, std::int32_t value) {
+        v.longs.add(name);
+        v.longs.at(v.longs.count()).value = value;
+    };
+    add_long("S&", 7);
+    add_long("BIG&", 2000000000);
+    add_long("Z&", 0);
+    v.integers.add("K%");
+    v.integers.at(1).value = -3;
+    v.floats.add("X!");
+    v.floats.at(1).value = 2.5;
+    v.floats.add("HUGE!");
+    v.floats.at(2).value = 1e300;
+    v.texts.add("T$");
+    v.texts.at(1).value = Text("12");
+    r.in.error.mode = static_cast<std::int16_t>(error_mode);
+    r.in.width = 4;
+    r.in.decimals = 2;
+    std::string out;
+    for (int pass = 0; pass < 2; ++pass) { // the second pass runs what the first remembered
+        r.in.line_index = 1;
+        r.in.args.show_line(r.in.program, 1, 1);
+        r.in.reg = Registers{};
+        r.in.reg.long_int = 99; // what a text argument leaves standing
+        r.in.reg.floating = 9.5;
+        try {
+            ScanArgument(r.in, separator, kind);
+        } catch (const ProgramExit& end) {
+            out += "exit " + std::to_string(end.code) + " ";
+        }
+        const Registers& g = r.in.reg;
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "%d %d %d %.17g '%c' %d", static_cast<int>(g.kind), g.integer,
+            g.long_int, g.floating, g.last_separator, g.end_of_list);
+        out += "[" + g.text.str() + "] " + numbers + " rest [" + r.in.args.str() + "] error " +
+            std::to_string(r.in.error.last_number) + " | ";
+    }
+    for (const auto& box : r.boxes())
+        out += box + " / ";
+    return out;
+}
+
+TEST(ScanCache, RememberedCallsLeaveWhatTheScansLeave)
+{
+    struct Case {
+        const char* argument;
+        char separator;
+        int kind;
+        int error_mode;
+    };
+    const Case cases[] = {
+        {"@\x81s&,1)", ' ', 0, 1},                        // PLUS: text register from the last argument
+        {"@\x81s&,k%) ,rest", 'p', 0, 1},                 // separator after the call, list goes on
+        {"@\x81s&,x!)", 'p', 0, 1},                       // end of the list at the close
+        {"@\x8bs&,7);x", 'p', 0, 1},                      // NUMGREATER: integer kind, float side 0/1
+        {"@\x81x!,@\x83@\xa5s&),0.5)):tail", ':', 0, 1},  // nested calls, own separator
+        {"@\x83" "big&,big&)", ' ', 0, 1},                   // long side wraps
+        {"@\x81huge!,huge!)", ' ', 0, -1},                // beyond the real format: message 200
+        {"@\x81huge!,1)", ' ', 0, 1},
+        {"@\x84s&,z&)", ' ', 0, -1},                      // division by zero
+        {"@\x86s&,0)", ' ', 0, -1},
+        {"@\x81\"12\",s&)", ' ', 0, 1},                   // text literal: numbers of the register before
+        {"@\x81t$,1)", ' ', 0, 1},                        // text variable
+        {"@\x81s&,\"x\")", ' ', 0, 1},
+        {"@\x81zz&,1)", ' ', 0, -1},                      // undeclared
+        {"@\x81s&,abc)", ' ', 0, -1},                     // no number
+        {"@\x81s&", ' ', 0, -1},                          // second argument missing
+        {"@\x81s&,1", ' ', 0, 1},                         // no closing parenthesis
+        {"@\x81s&,1)", ' ', 1, -1},                       // a number where a text is expected
+        {"@\xa2@\x8cs&,@\xa3k%)))", ' ', 0, 1},           // NOT of NUMLESS of ABSOLUTE
+        {"@\xa9k%)", ' ', 0, -1},                         // ROOT of a negative number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const std::string cached = scan_outcome(c.argument, c.separator, c.kind, c.error_mode, true);
+        EXPECT_EQ(cached, scan_outcome(c.argument, c.separator, c.kind, c.error_mode, false));
+    }
+    // Spot checks that the runs compute what they should.
+    EXPECT_NE(scan_outcome("@\x81" "1,s&)", ' ', 0, 1, true).find("[   7] 4 8 8 8 ' ' 0 rest []"),
+        std::string::npos);
+    EXPECT_NE(scan_outcome("@\x8a" "7,s&);x", 'p', 0, 1, true).find("[   7] 2 1 1 1 ';' 0 rest [x]"),
+        std::string::npos);
+}
+
+} // namespace
+} // namespace zorv::test
