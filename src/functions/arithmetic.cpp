@@ -45,7 +45,7 @@ struct Checking {
 
 // RealRound of an operand. A value the format cannot hold is message 200; when the error mode
 // lets the program go on, the operand is used as it stands.
-template <typename P> double real(P& p, double x)
+template <typename P> [[gnu::always_inline]] inline double real(P& p, double x)
 {
     if (auto rounded = RealRound(x))
         return *rounded;
@@ -405,7 +405,18 @@ int pure_arithmetic_arity(const HandlerTables& tables, std::uint8_t token)
 bool try_arithmetic(std::uint8_t token, const ArithmeticOperand* operands, ArithmeticResult& result)
 {
     Checking p;
-    result = pure_index.by_token[token]->checking(p, operands);
+    // The functions of loops and counters computed here without a call through the index.
+    switch (token) {
+    case 129: result = plus(p, operands); break;
+    case 130: result = minus(p, operands); break;
+    case 131: result = times(p, operands); break;
+    case 134: result = remainder(p, operands); break;
+    case 137: result = numdiffers(p, operands); break;
+    case 138: result = numsame(p, operands); break;
+    case 139: result = numgreater(p, operands); break;
+    case 140: result = numless(p, operands); break;
+    default: result = pure_index.by_token[token]->checking(p, operands); break;
+    }
     return !p.failed;
 }
 

@@ -237,8 +237,12 @@ struct PlanNode {
 
 inline constexpr std::size_t max_plan_nodes = 128;
 
+// Plans of the common shape run without the operand stack.
+enum class PlanShape : std::uint8_t { general, binary };
+
 struct CallPlan {
     std::vector<PlanNode> nodes;
+    PlanShape shape = PlanShape::general;
     Text last_text; // the text of the last argument when it is a number
     std::size_t consumed = 0;
     char last_separator = ' ';
@@ -357,6 +361,20 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
     return true;
 }
 
+// A numeric ASSIGN whose value is a remembered call: the target read once, the value's plan
+// found without a search.
+struct AssignmentPlan {
+    enum class State : std::uint8_t { unknown, planned, plain };
+    State state = State::unknown;
+    std::uint8_t type = 0;   // '&', '%' or '!'
+    std::uint8_t offset = 0; // where the argument text started
+    std::uint32_t value_start = 0;
+    std::uint32_t plan = 0;  // in ArgumentCache::plans
+    VariableName key;
+    VariableLookup lookup;
+    Text name;
+};
+
 struct CacheKey {
     std::uint32_t packed; // offset, separator and raw flag (ArgumentCache::pack)
     std::uint32_t index;  // into ArgumentCache::entries
@@ -368,6 +386,7 @@ struct ArgumentCache {
     std::vector<std::vector<CacheKey>> keys; // per line
     std::vector<CachedArgument> entries;
     std::vector<CallPlan> plans;
+    std::vector<AssignmentPlan> assignments; // per line
 
     // Found with one comparison per remembered argument of the line; made on the first scan.
     CachedArgument& entry(Interpreter& in, char separator, bool raw)
@@ -397,6 +416,7 @@ struct ArgumentCache {
             keys.assign(line_count, {});
             entries.clear();
             plans.clear();
+            assignments.assign(line_count, {});
         }
         const std::uint32_t key = pack(static_cast<std::uint8_t>(in.args.offset()), separator, raw);
         keys[static_cast<std::size_t>(in.args.line())].push_back({key, static_cast<std::uint32_t>(entries.size())});
@@ -415,6 +435,8 @@ struct ArgumentCache {
                 return c;
             }
             plan.consumed = consumed;
+            if (plan.nodes.size() == 3 && plan.nodes[2].arity == 2)
+                plan.shape = PlanShape::binary; // leaf, leaf, call
             c.form = Form::call;
             c.plan = static_cast<std::int32_t>(plans.size());
             plans.push_back(std::move(plan));
@@ -433,66 +455,99 @@ struct ArgumentCache {
     }
 };
 
-// Runs a plan: true with the registers, the separator registers and the argument text as
-// the scans and handlers would leave them; false (nothing changed but remembered lookups)
-// when an argument is no declared variable or a function would report a message.
-bool run_plan(Interpreter& in, CallPlan& plan)
+// The numeric registers of a number or a variable; false for an undeclared name.
+[[gnu::always_inline]] inline bool read_leaf(VariableStore& v, PlanNode& n, std::int32_t& long_value, double& float_value)
 {
-    ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
-    std::size_t depth = 0;
+    switch (n.form) {
+    case Form::number:
+        long_value = n.number_long;
+        float_value = n.number_float;
+        return true;
+    case Form::long_var: {
+        const std::int32_t* value = v.longs.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        long_value = *value;
+        float_value = *value;
+        return true;
+    }
+    case Form::integer_var: {
+        const std::int16_t* value = v.integers.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        long_value = *value;
+        float_value = *value;
+        return true;
+    }
+    default: { // float_var
+        const double* value = v.floats.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        long_value = FloatToLong(*value);
+        float_value = *value;
+        return true;
+    }
+    }
+}
+
+// A call's result as an operand of the next: the completion rule of CallFunction.
+[[gnu::always_inline]] inline ArithmeticOperand completed(const ArithmeticResult& result)
+{
+    const bool whole = result.kind == ValueKind::integer || result.kind == ValueKind::long_int;
+    return {result.long_int, static_cast<std::int16_t>(result.long_int),
+        whole ? static_cast<double>(result.long_int) : result.floating};
+}
+
+// Computes a plan: true with the registers and the separator registers as the scans and
+// handlers would leave them (the argument text is the caller's); false (nothing changed but
+// remembered lookups) when an argument is no declared variable or a function would report a
+// message.
+bool compute_plan(Interpreter& in, CallPlan& plan)
+{
     ValueKind kind = ValueKind::none;
     Form last_form = Form::number;
     std::int32_t last_long = 0;
     double last_float = 0.0;
     VariableStore& v = in.variables;
-    for (PlanNode& n : plan.nodes) {
-        switch (n.form) {
-        case Form::number:
-            last_long = n.number_long;
-            last_float = n.number_float;
-            break;
-        case Form::long_var: {
-            const std::int32_t* value = v.longs.find(n.key, n.lookup);
-            if (!value)
+    ArithmeticOperand result;
+    if (plan.shape == PlanShape::binary) {
+        // Two numbers or variables and the call: no operand stack.
+        ArithmeticOperand x[2];
+        PlanNode* nodes = plan.nodes.data();
+        if (!read_leaf(v, nodes[0], last_long, last_float))
+            return false;
+        x[0] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+        if (!read_leaf(v, nodes[1], last_long, last_float))
+            return false;
+        x[1] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+        last_form = nodes[1].form;
+        ArithmeticResult r;
+        if (!try_arithmetic(nodes[2].token, x, r))
+            return false;
+        result = completed(r);
+        kind = r.kind;
+    } else {
+        ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
+        stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
+        std::size_t depth = 0;
+        for (PlanNode& n : plan.nodes) {
+            if (n.form == Form::call) { // on the last `arity` results
+                depth -= n.arity;
+                ArithmeticResult r;
+                if (!try_arithmetic(n.token, &stack[depth], r))
+                    return false;
+                stack[depth++] = completed(r);
+                kind = r.kind;
+                continue;
+            }
+            if (!read_leaf(v, n, last_long, last_float))
                 return false;
-            last_long = *value;
-            last_float = *value;
-            break;
+            last_form = n.form;
+            stack[depth++] = {last_long, static_cast<std::int16_t>(last_long), last_float};
         }
-        case Form::integer_var: {
-            const std::int16_t* value = v.integers.find(n.key, n.lookup);
-            if (!value)
-                return false;
-            last_long = *value;
-            last_float = *value;
-            break;
-        }
-        case Form::float_var: {
-            const double* value = v.floats.find(n.key, n.lookup);
-            if (!value)
-                return false;
-            last_long = FloatToLong(*value);
-            last_float = *value;
-            break;
-        }
-        default: { // a call, on the last `arity` results
-            depth -= n.arity;
-            ArithmeticResult result;
-            if (!try_arithmetic(n.token, &stack[depth], result))
-                return false;
-            // The completion rule of CallFunction.
-            const bool whole = result.kind == ValueKind::integer || result.kind == ValueKind::long_int;
-            stack[depth++] = {result.long_int, static_cast<std::int16_t>(result.long_int),
-                whole ? static_cast<double>(result.long_int) : result.floating};
-            kind = result.kind;
-            continue;
-        }
-        }
-        last_form = n.form;
-        stack[depth++] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+        result = stack[0];
     }
     Registers& r = in.reg;
-    const ArithmeticOperand& result = stack[0];
     r.long_int = result.long_int;
     r.integer = result.integer;
     r.floating = result.floating;
@@ -507,6 +562,14 @@ bool run_plan(Interpreter& in, CallPlan& plan)
     if (plan.end_of_list)
         r.end_of_list = true;
     in.function_handled = true;
+    return true;
+}
+
+// As compute_plan, and takes the call off the argument text.
+bool run_plan(Interpreter& in, CallPlan& plan)
+{
+    if (!compute_plan(in, plan))
+        return false;
     in.args.drop_front(plan.consumed);
     return true;
 }
@@ -729,6 +792,89 @@ AssignmentTarget* take_assignment_target(Interpreter& in, char separator)
     else
         in.args = in.args.view().substr(target->value_start, target->value_size);
     return target;
+}
+
+namespace {
+
+// Reads the line's ASSIGN once: a plan when the target is a numeric variable and the value a
+// call the argument cache computes from a plan.
+void make_assignment_plan(Interpreter& in, ArgumentCache& cache, AssignmentPlan& a)
+{
+    a.state = AssignmentPlan::State::plain;
+    a.offset = static_cast<std::uint8_t>(in.args.offset());
+    const std::string_view text = in.args.view();
+    const std::size_t at = text.find('=');
+    if (at == std::string_view::npos)
+        return;
+    a.name = UpperText(trim_blanks_view(text.substr(0, at)));
+    if (a.name.empty() || a.name.size() > max_variable_name)
+        return;
+    a.type = a.name.back();
+    if (a.type != '&' && a.type != '%' && a.type != '!')
+        return;
+    const std::string_view value = trim_argument_view(text.substr(at + 1));
+    // The value must run to the end of the line, as the scan of a window on it does.
+    if (value.empty() || value.front() != '@' || value.data() + value.size() != text.data() + text.size())
+        return;
+    a.value_start = static_cast<std::uint32_t>(value.data() - text.data());
+    const ArgumentText statement = in.args;
+    in.args.drop_front(a.value_start);
+    const CachedArgument& c = cache.entry(in, sep_rest, false);
+    in.args = statement;
+    if (c.form != Form::call)
+        return;
+    a.plan = static_cast<std::uint32_t>(c.plan);
+    a.key = VariableName(a.name.view());
+    a.state = AssignmentPlan::State::planned;
+}
+
+} // namespace
+
+bool run_assignment_plan(Interpreter& in)
+{
+    if (!in.use_caches || in.args.line() < 0)
+        return false;
+    ArgumentCache& cache = argument_cache(in);
+    const ProgramImage& p = in.program;
+    if (cache.lines != p.lines.data() || cache.line_count != p.lines.size()) [[unlikely]]
+        return false; // the first scan of this program makes the caches
+    AssignmentPlan& a = cache.assignments[static_cast<std::size_t>(in.args.line())];
+    if (a.state == AssignmentPlan::State::unknown)
+        make_assignment_plan(in, cache, a);
+    if (a.state != AssignmentPlan::State::planned || a.offset != in.args.offset())
+        return false;
+    Registers& r = in.reg;
+    r.kind = ValueKind::none;
+    CallPlan& plan = cache.plans[a.plan];
+    if (!compute_plan(in, plan))
+        return false; // nothing changed: the plain path runs the statement
+    in.args.drop_front(a.value_start + plan.consumed);
+    VariableStore& v = in.variables;
+    bool stored = false;
+    switch (a.type) {
+    case '&':
+        if (std::int32_t* value = v.longs.find(a.key, a.lookup)) {
+            *value = r.long_int;
+            stored = true;
+        }
+        break;
+    case '%':
+        if (std::int16_t* value = v.integers.find(a.key, a.lookup)) {
+            *value = r.integer;
+            stored = true;
+        }
+        break;
+    default:
+        if (double* value = v.floats.find(a.key, a.lookup)) {
+            *value = r.floating;
+            stored = true;
+        }
+        break;
+    }
+    if (!stored)
+        ReportError(in, 215, a.name.view());
+    in.handled = true;
+    return true;
 }
 
 } // namespace zorv

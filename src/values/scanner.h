@@ -36,6 +36,11 @@ struct AssignmentTarget {
 };
 AssignmentTarget* take_assignment_target(Interpreter& in, char separator);
 
+// ASSIGN of a numeric variable from a call the argument cache computes, run from the line's
+// plan: true when the statement ran, leaving everything as st_assign's plain path does;
+// false (nothing changed) when that path has to run it.
+bool run_assignment_plan(Interpreter& in);
+
 // Sets the numeric registers and the text form from a long, as a long variable would.
 void set_long_result(Interpreter& in, std::int32_t value);
 

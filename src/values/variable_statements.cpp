@@ -150,6 +150,8 @@ void st_parameters(Interpreter& in)
 
 void st_assign(Interpreter& in)
 {
+    if (run_assignment_plan(in))
+        return;
     AssignmentTarget* target = take_assignment_target(in, '=');
     Text read_name;
     if (!target) {

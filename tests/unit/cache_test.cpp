@@ -98,12 +98,10 @@ TEST(ScanCache, WarningsOfCachedScansKeepTheirOrderAndDetails)
     EXPECT_NE(cached.boxes[1].find("Q1"), std::string::npos) << cached.boxes[1];
 }
 
-// What one argument scan leaves behind, everything a later statement can read.
-std::string scan_outcome(std::string_view argument, char separator, int kind, int error_mode, bool caches)
+// The variables the outcome tests read, and the settings their text forms depend on.
+void add_test_variables(Interpreter& in, int error_mode)
 {
-    TestRun r({}, caches);
-    r.in.program.lines = {Text(), Text(std::string("\x01") + std::string(argument))};
-    VariableStore& v = r.in.variables;
+    VariableStore& v = in.variables;
     auto add_long = [&](std::string_view name, std::int32_t value) {
         v.longs.add(name);
         v.longs.at(v.longs.count()).value = value;
@@ -119,9 +117,28 @@ std::string scan_outcome(std::string_view argument, char separator, int kind, in
     v.floats.at(2).value = 1e300;
     v.texts.add("T$");
     v.texts.at(1).value = Text("12");
-    r.in.error.mode = static_cast<std::int16_t>(error_mode);
-    r.in.width = 4;
-    r.in.decimals = 2;
+    in.error.mode = static_cast<std::int16_t>(error_mode);
+    in.width = 4;
+    in.decimals = 2;
+}
+
+// The registers and the rest of the argument text.
+std::string registers_outcome(const Interpreter& in)
+{
+    const Registers& g = in.reg;
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%d %d %d %.17g '%c' %d", static_cast<int>(g.kind), g.integer,
+        g.long_int, g.floating, g.last_separator, g.end_of_list);
+    return "[" + g.text.str() + "] " + numbers + " rest [" + in.args.str() + "] error " +
+        std::to_string(in.error.last_number) + " | ";
+}
+
+// What one argument scan leaves behind, everything a later statement can read.
+std::string scan_outcome(std::string_view argument, char separator, int kind, int error_mode, bool caches)
+{
+    TestRun r({}, caches);
+    r.in.program.lines = {Text(), Text(std::string("\x01") + std::string(argument))};
+    add_test_variables(r.in, error_mode);
     std::string out;
     for (int pass = 0; pass < 2; ++pass) { // the second pass runs what the first remembered
         r.in.line_index = 1;
@@ -134,12 +151,43 @@ std::string scan_outcome(std::string_view argument, char separator, int kind, in
         } catch (const ProgramExit& end) {
             out += "exit " + std::to_string(end.code) + " ";
         }
-        const Registers& g = r.in.reg;
-        char numbers[96];
-        std::snprintf(numbers, sizeof numbers, "%d %d %d %.17g '%c' %d", static_cast<int>(g.kind), g.integer,
-            g.long_int, g.floating, g.last_separator, g.end_of_list);
-        out += "[" + g.text.str() + "] " + numbers + " rest [" + r.in.args.str() + "] error " +
-            std::to_string(r.in.error.last_number) + " | ";
+        out += registers_outcome(r.in);
+    }
+    for (const auto& box : r.boxes())
+        out += box + " / ";
+    return out;
+}
+
+// What one statement (line 1, run by its handler three times) leaves behind: registers,
+// flags, the line reached and every variable.
+std::string statement_outcome(const std::string& line, int error_mode, bool caches)
+{
+    TestRun r({}, caches);
+    r.in.program.lines = {Text(), Text(line), Text(std::string(1, t::wend))};
+    add_test_variables(r.in, error_mode);
+    std::string out;
+    for (int pass = 0; pass < 3; ++pass) {
+        r.in.line_index = 1;
+        r.in.token = static_cast<std::uint8_t>(line.front());
+        r.in.args.show_line(r.in.program, 1, 1);
+        r.in.reg = Registers{};
+        r.in.reg.long_int = 99;
+        r.in.reg.floating = 9.5;
+        r.in.handled = false;
+        r.in.function_handled = false;
+        try {
+            dispatch_statement(r.in);
+        } catch (const ProgramExit& end) {
+            out += "exit " + std::to_string(end.code) + " ";
+        }
+        out += registers_outcome(r.in) + "line " + std::to_string(r.in.line_index) + " handled " +
+            std::to_string(r.in.handled) + std::to_string(r.in.function_handled) + " while " +
+            std::to_string(r.in.control.while_depth) + " | ";
+        VariableStore& v = r.in.variables;
+        auto num = [](auto x) { return std::to_string(x); };
+        dump(out, v.integers, num);
+        dump(out, v.longs, num);
+        dump(out, v.floats, num);
     }
     for (const auto& box : r.boxes())
         out += box + " / ";
@@ -186,6 +234,34 @@ TEST(ScanCache, RememberedCallsLeaveWhatTheScansLeave)
         std::string::npos);
     EXPECT_NE(scan_outcome("@\x8a" "7,s&);x", 'p', 0, 1, true).find("[   7] 2 1 1 1 ';' 0 rest [x]"),
         std::string::npos);
+}
+
+TEST(ScanCache, PlannedStatementsLeaveWhatThePlainPathLeaves)
+{
+    struct Case {
+        std::string line;
+        int error_mode;
+    };
+    const Case cases[] = {
+        {L(t::assign, "s&=@\x81s&,1)"), 1},                 // the counter of a loop
+        {L(t::assign, " k% = @\x82k%,s&) "), 1},            // blanks around the name and value
+        {L(t::assign, "x!=@\x83x!,@\x81s&,0.5))"), 1},       // nested, float target
+        {L(t::assign, "k%=@\x81" "big&,1)"), 1},             // integer target takes the low 16 bits
+        {L(t::assign, "s&=@\x8bs&,k%)"), 1},                 // comparison: integer kind
+        {L(t::assign, "zz&=@\x81s&,1)"), -1},                // undeclared target
+        {L(t::assign, "s&=@\x81zz&,1)"), -1},                // undeclared operand
+        {L(t::assign, "s&=@\x81huge!,huge!)"), -1},          // beyond the real format
+        {L(t::assign, "s&=@\x86s&,z&)"), -1},                // division by zero
+        {L(t::assign, "s&=@\x81s&,1) junk"), -1},            // text after the call
+        {L(t::assign, "t$=@\x81s&,1)"), 1},                  // text target: not planned
+        {L(t::assign, "s&=@\x81t$,1)"), 1},                  // text operand
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string cached = statement_outcome(c.line, c.error_mode, true);
+        EXPECT_EQ(cached, statement_outcome(c.line, c.error_mode, false));
+    }
+    EXPECT_NE(statement_outcome(L(t::assign, "s&=@\x81s&,1)"), 1, true).find("S&=10 "), std::string::npos);
 }
 
 } // namespace
