@@ -6,6 +6,7 @@
 #include "listing/bind.h"
 #include "listing/listing.h"
 #include "listing/tool_files.h"
+#include "platform/gdi/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,48 @@ void check_reference(const fs::path& reference, const std::optional<std::string>
                   << diff(*expected, *actual);
 }
 
+// Compares the screenshot of a run with its reference pixel by pixel (the PNG bytes may differ
+// between library versions, the pixels may not). A missing reference gets the run's screenshot
+// as a candidate; a mismatch is kept beside it as screenshot.png-ACTUAL; both fail.
+void check_screenshot(const fs::path& reference, const fs::path& actual)
+{
+    const fs::path actual_copy = reference.string() + "-ACTUAL";
+    const zorv::Bitmap shot = zorv::read_png(actual.c_str());
+    if (shot.width() == 0) {
+        ADD_FAILURE() << "the run left no screenshot for " << reference;
+        return;
+    }
+    if (!fs::exists(reference)) {
+        fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << "no reference " << reference << ": a candidate was written, look at it";
+        return;
+    }
+    const zorv::Bitmap expected = zorv::read_png(reference.c_str());
+    std::ostringstream problem;
+    if (expected.width() != shot.width() || expected.height() != shot.height()) {
+        problem << "size " << shot.width() << "x" << shot.height() << ", expected "
+                << expected.width() << "x" << expected.height();
+    } else {
+        long differing = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != expected.pixel(x, y)) {
+                    if (differing++ == 0)
+                        problem << "first differing pixel at " << x << "," << y << ": " << std::hex
+                                << shot.pixel(x, y) << ", expected " << expected.pixel(x, y) << std::dec;
+                }
+        if (differing)
+            problem << "; " << differing << " pixels differ";
+    }
+    if (problem.str().empty()) {
+        fs::remove(actual_copy);
+        return;
+    }
+    fs::copy_file(actual, actual_copy, fs::copy_options::overwrite_existing);
+    ADD_FAILURE() << "screenshot differs from " << reference << " (" << problem.str()
+                  << "; the run's screenshot is " << actual_copy << ")";
+}
+
 void copy_tree(const fs::path& from, const fs::path& to)
 {
     if (fs::exists(from))
@@ -262,6 +305,12 @@ public:
         std::vector<std::string> argv = {runtime, "--headless", "--log",
             (root / "log.jsonl").string(), "--console-dump", (root / "console.txt").string(),
             "--windows-dir", (root / "windows").string()};
+        // A screenshot is compared when the case has one or asks for one.
+        const bool screenshot = fs::exists(expected / "screenshot.png") || fs::exists(m_dir / "screenshot");
+        if (screenshot) {
+            argv.push_back("--screenshot");
+            argv.push_back((root / "screenshot.png").string());
+        }
         for (const auto& option : lines_of(m_dir / "options")) {
             std::size_t blank = option.find(' ');
             argv.push_back(option.substr(0, blank));
@@ -296,6 +345,8 @@ public:
         check_reference(expected / "log.jsonl", normalised(root / "log.jsonl"), true);
         check_reference(expected / "console.txt", normalised(root / "console.txt"), false);
         check_reference(expected / "stdout", normalised(root / "stdout"), false);
+        if (screenshot)
+            check_screenshot(expected / "screenshot.png", root / "screenshot.png");
         const fs::path files = expected / "files";
         if (fs::exists(files)) {
             for (const auto& e : fs::recursive_directory_iterator(files)) {

@@ -129,6 +129,7 @@ private:
     bool m_stdin_open = true;
     bool m_stdin_after_cr = false;
     std::uint16_t m_main_window_hint = 0;
+    std::string m_host_title;
     int m_cursor_count = 0;
     GlobalMemory m_memory;
     ProfileService m_profile{m_options.windows_dir};

@@ -189,6 +189,8 @@ void scroll_up(Interpreter& in)
         FlushConsole(in);
     if (c.deferred_scrolls == 0) {
         c.deferred_area = area;
+        c.deferred_window_dc = u.window_dc;
+        c.deferred_shadow_dc = u.shadow_dc;
         c.deferred_background = u.background_pixel;
     }
     c.deferred_scrolls += 1;
@@ -328,8 +330,8 @@ void FlushConsole(Interpreter& in)
         return;
     scroll_surfaces(in, lines, c.deferred_area, c.deferred_background);
     Gdi& g = gdi_of(in);
-    DeviceContext* window = g.dc_of(u.window_dc);
-    DeviceContext* shadow = g.dc_of(u.shadow_dc);
+    DeviceContext* window = g.dc_of(c.deferred_window_dc);
+    DeviceContext* shadow = g.dc_of(c.deferred_shadow_dc);
     if (!window || !shadow)
         return;
     // Each text goes where the later scrolls moved it; what they moved past the top or in
@@ -341,7 +343,7 @@ void FlushConsole(Interpreter& in)
         const int shift = (lines - t.scrolls_before) * c.cell_height;
         if (t.bottom <= shift)
             continue;
-        for (std::uint16_t dc : {u.window_dc, u.shadow_dc}) {
+        for (std::uint16_t dc : {c.deferred_window_dc, c.deferred_shadow_dc}) {
             DeviceContext* d = g.dc_of(dc);
             d->state.text_colour = t.text_colour;
             d->state.bk_colour = t.bk_colour;
@@ -351,8 +353,8 @@ void FlushConsole(Interpreter& in)
             g.TextOut(dc, t.x, t.y - shift, t.text);
         }
     }
-    g.dc_of(u.window_dc)->state = window_state;
-    g.dc_of(u.shadow_dc)->state = shadow_state;
+    g.dc_of(c.deferred_window_dc)->state = window_state;
+    g.dc_of(c.deferred_shadow_dc)->state = shadow_state;
 }
 
 void ClearConsole(Interpreter& in)

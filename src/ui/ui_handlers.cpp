@@ -86,6 +86,7 @@ void register_ui_handlers(HandlerTables& t)
     t.statements[94] = st_setcommand;
     register_window_statements(t);
     register_menu_statements(t);
+    register_icon_statements(t);
     register_event_variables(t);
 }
 

@@ -30,6 +30,7 @@ void st_waitevent(Interpreter& in);
 void st_setcommand(Interpreter& in);
 void register_window_statements(HandlerTables& tables);
 void register_menu_statements(HandlerTables& tables);
+void register_icon_statements(HandlerTables& tables);
 void register_event_variables(HandlerTables& tables);
 
 } // namespace zorv

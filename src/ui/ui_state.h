@@ -75,6 +75,8 @@ struct ConsoleState {
     int deferred_scrolls = 0;
     std::uint32_t deferred_background = 0;
     Rect deferred_area; // what the held-back scrolls move
+    std::uint16_t deferred_window_dc = 0; // the surfaces' DCs then (the slots may later
+    std::uint16_t deferred_shadow_dc = 0; // hold a printer's DC)
     std::vector<DeferredText> deferred_text;
     bool holding_back = false; // the outside part of a span is being drawn
 };

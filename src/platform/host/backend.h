@@ -40,6 +40,8 @@ public:
     virtual void poll(std::vector<HostEvent>& out) = 0;
     // Sleeps until input arrives or `timeout_ms` passes.
     virtual void wait(int timeout_ms) = 0;
+    // The host window's title (UTF-8): the caption of the program's main window.
+    virtual void set_title(const std::string& title) = 0;
     // An audible beep (headless: nothing).
     virtual void beep() = 0;
     // Shows a modal message box to the person (texts UTF-8, `style` the message box style of

@@ -75,8 +75,20 @@ void Platform::poll_host()
             apply_host_event(*m_user, e);
         }
     }
-    if (m_host->frame_due())
-        m_host->present(m_user->screen(), m_user->caret_rect(), m_user->current_cursor());
+    if (!m_host->frame_due())
+        return;
+    // The host window is named after the program's window.
+    std::uint16_t top = m_main_window_hint;
+    if (!m_user->IsWindow(top))
+        top = m_user->GetActiveWindow();
+    if (top) {
+        std::string title = ansi_to_utf8(m_user->GetWindowText(top));
+        if (title != m_host_title) {
+            m_host_title = title;
+            m_host->set_title(title);
+        }
+    }
+    m_host->present(m_user->screen(), m_user->caret_rect(), m_user->current_cursor());
 }
 
 bool Platform::WaitMessage(std::uint16_t main_window)

@@ -954,15 +954,40 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         case sc::minimize: ShowWindow(window, sw::showminimized); break;
         case sc::maximize: ShowWindow(window, sw::showmaximized); break;
         case sc::restore: ShowWindow(window, sw::restore); break;
+        case sc::keymenu: {
+            // With a letter: the bar item of that mnemonic opens; without: the first is marked.
+            const std::uint16_t top = top_level_of(window);
+            if (lparam) {
+                if (int i = menu_bar_item_for(top, static_cast<char>(lparam)); i >= 0)
+                    track_menu_bar(top, i, true);
+            } else if (const Window* tw = find(top); tw && menu_of(tw->menu)) {
+                track_menu_bar(top, 0, false);
+            }
+            break;
+        }
         default: break;
         }
         return 0;
     case wm::syskeydown:
         if (wparam == vk::f4 && (lparam & (1 << 29)))
             PostMessage(window, wm::syscommand, sc::close, 0);
+        else if (wparam == vk::f10)
+            PostMessage(window, wm::syscommand, sc::keymenu, 0);
+        else if ((lparam & (1 << 29)) && ((wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9')))
+            PostMessage(window, wm::syscommand, sc::keymenu, wparam); // Alt and a mnemonic
+        return 0;
+    case wm::syskeyup:
+        // Alt pressed and let go alone marks the menu bar.
+        if (wparam == vk::menu && m_alt_alone)
+            PostMessage(window, wm::syscommand, sc::keymenu, 0);
         return 0;
     case wm::nclbuttondown:
-        if (wparam == ht::minbutton)
+        if (wparam == ht::menu)
+            track_menu_bar(top_level_of(window),
+                menu_bar_item_at(top_level_of(window),
+                    {static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)}),
+                true);
+        else if (wparam == ht::minbutton)
             PostMessage(window, wm::syscommand, sc::minimize, 0);
         else if (wparam == ht::maxbutton)
             PostMessage(window, wm::syscommand,
@@ -1134,8 +1159,16 @@ void WindowManager::set_key_state(std::uint8_t vk, bool down)
 
 void WindowManager::input_key(std::uint8_t key, bool down)
 {
-    const bool alt = (m_keys[vk::menu] & 0x80) || (key == vk::menu && down);
-    const bool ctrl = (m_keys[vk::control] & 0x80) != 0;
+    if (down)
+        m_alt_alone = key == vk::menu;
+    // The modifiers as the keyboard has them now, ahead of the queue: Alt's own release is
+    // a system key too.
+    if (key == vk::control)
+        m_input_ctrl = down;
+    const bool alt = m_input_alt || key == vk::menu;
+    if (key == vk::menu)
+        m_input_alt = down;
+    const bool ctrl = m_input_ctrl && key != vk::control;
     std::uint16_t target = m_focus ? m_focus : m_active;
     const bool sys = (alt && !ctrl) || (!m_focus && m_active) || key == vk::f10;
     std::int32_t lparam = 1 | (alt ? (1 << 29) : 0) | (down ? 0 : static_cast<std::int32_t>(0xC0000000u));

@@ -5,6 +5,7 @@
 // and the calls that send messages.
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/icons.h"
 #include "platform/user/messages.h"
 
 #include <array>
@@ -222,6 +223,17 @@ public:
     void input_mouse_button(Point screen_point, int button, bool down, bool double_click = false);
     Point cursor_pos() const { return m_cursor_pos; }
 
+    // Icons: handles of 32 x 32 pictures. LoadIcon from module 0 gives the system icons
+    // (32512..32516), from the program's module its named icons; 0 when there is none.
+    std::uint16_t LoadIcon(std::uint16_t module, std::string_view name);
+    std::uint16_t LoadIcon(std::uint16_t module, int id);
+    // The icon `index` of an icon file's bytes; 0 when it has none.
+    std::uint16_t ExtractIcon(const std::string& file_bytes, int index);
+    // Draws the icon's opaque pixels with its top-left corner at x, y of the DC.
+    bool DrawIcon(std::uint16_t dc, int x, int y, std::uint16_t icon);
+    bool DestroyIcon(std::uint16_t icon);
+    const IconImage* icon_of(std::uint16_t icon) const;
+
     // Menus.
     std::uint16_t CreateMenu();
     std::uint16_t CreatePopupMenu();
@@ -242,6 +254,14 @@ public:
     // item is chosen (its command is posted to `owner`) or the menu is dismissed. Returns the
     // command chosen, 0 for none; a handle that is no menu shows nothing.
     std::uint16_t TrackPopupMenu(std::uint16_t menu, Point screen_point, std::uint16_t owner);
+    // Tracks the menu bar of `window` from its item `item` (an index among the bar's items):
+    // with `open` its drop-down shows at once, otherwise the item is only marked (the Alt key)
+    // until Enter or Down opens it. A chosen command is posted to the window.
+    void track_menu_bar(std::uint16_t window, int item, bool open);
+    // The index of the bar item at a screen point, or of the item whose mnemonic (the letter
+    // after "&") is `letter`; -1 for none.
+    int menu_bar_item_at(std::uint16_t window, Point screen_point) const;
+    int menu_bar_item_for(std::uint16_t window, char letter) const;
     // The item with command `id` in `menu` or its submenus.
     MenuItem* find_item(std::uint16_t menu, std::uint16_t id);
 
@@ -264,6 +284,16 @@ private:
     std::uint16_t mouse_target(Point screen_point, int& hit) const;
     void queue(Message m) { m_queue.push_back(m); }
     std::uint16_t add_menu(bool popup);
+    struct PopupResult {
+        std::uint16_t chosen = 0;   // the command chosen
+        int move = 0;               // in the menu bar: to the item left (-1) or right (+1)
+        std::optional<Point> click; // the popup was closed by a click there
+    };
+    PopupResult track_popup(std::uint16_t menu, Point at, bool in_bar);
+    std::vector<Rect> menu_bar_layout(const Window& w) const;
+    bool m_alt_alone = false; // Alt is down and no other key came since
+    bool m_input_alt = false;  // Alt and Ctrl as the input has them, ahead of the queue
+    bool m_input_ctrl = false;
 
     Bitmap m_screen;
     Gdi m_gdi;
@@ -293,6 +323,8 @@ private:
     std::uint16_t m_last_click_window = 0;
 
     std::vector<std::optional<Menu>> m_menus;
+    std::vector<std::optional<IconImage>> m_icons;
+    std::uint16_t add_icon(std::optional<IconImage> image);
 };
 
 } // namespace zorv

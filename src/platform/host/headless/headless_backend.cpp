@@ -13,6 +13,7 @@ public:
     void present(Bitmap& screen, std::optional<Rect>, std::uint16_t) override { screen.take_dirty(); }
     void poll(std::vector<HostEvent>&) override {}
     void wait(int) override {}
+    void set_title(const std::string&) override {}
     void beep() override {}
     std::optional<int> message_box(const std::string&, const std::string&, unsigned,
         std::span<const int>, int) override

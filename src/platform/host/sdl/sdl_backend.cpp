@@ -132,6 +132,8 @@ public:
         m_poll_now = true;
     }
 
+    void set_title(const std::string& title) override { SDL_SetWindowTitle(m_window, title.c_str()); }
+
     void beep() override
     {
         // SDL has no beep of its own: the terminal's bell, when there is one.
