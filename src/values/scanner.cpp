@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "functions/arithmetic.h"
+#include "functions/arithmetic_templates.h"
 #include "functions/function_dispatch.h"
 #include "functions/system_variables.h"
 #include "values/conversions.h"
@@ -522,7 +523,7 @@ bool compute_plan(Interpreter& in, CallPlan& plan)
         x[1] = {last_long, static_cast<std::int16_t>(last_long), last_float};
         last_form = nodes[1].form;
         ArithmeticResult r;
-        if (!try_arithmetic(nodes[2].token, x, r))
+        if (!arithmetic::try_inline(nodes[2].token, x, r))
             return false;
         result = completed(r);
         kind = r.kind;
@@ -534,7 +535,7 @@ bool compute_plan(Interpreter& in, CallPlan& plan)
             if (n.form == Form::call) { // on the last `arity` results
                 depth -= n.arity;
                 ArithmeticResult r;
-                if (!try_arithmetic(n.token, &stack[depth], r))
+                if (!arithmetic::try_inline(n.token, &stack[depth], r))
                     return false;
                 stack[depth++] = completed(r);
                 kind = r.kind;
