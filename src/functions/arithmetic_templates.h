@@ -71,19 +71,19 @@ inline std::int32_t remainder_of(std::int32_t a, std::int32_t b) { return b == -
 
 // ---- The four basic operations, integer division, remainder, bit operations ----
 
-template <typename P> Result plus(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result plus(P& p, const Operand* x)
 {
     return {wrap(bits(x[0].long_int) + bits(x[1].long_int)), real(p, x[0].floating) + real(p, x[1].floating),
         ValueKind::floating};
 }
 
-template <typename P> Result minus(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result minus(P& p, const Operand* x)
 {
     return {wrap(bits(x[0].long_int) - bits(x[1].long_int)), real(p, x[0].floating) - real(p, x[1].floating),
         ValueKind::floating};
 }
 
-template <typename P> Result times(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result times(P& p, const Operand* x)
 {
     return {wrap(bits(x[0].long_int) * bits(x[1].long_int)), real(p, x[0].floating) * real(p, x[1].floating),
         ValueKind::floating};
@@ -111,7 +111,7 @@ template <typename P> Result intdivide(P& p, const Operand* x)
     return {q, static_cast<double>(q), ValueKind::long_int};
 }
 
-template <typename P> Result remainder(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result remainder(P& p, const Operand* x)
 {
     // The divisor is b's integer form: 65536 counts as 0.
     if (x[1].integer == 0)
@@ -134,7 +134,7 @@ template <typename P> Result bitor_(P&, const Operand* x)
 
 // ---- Comparisons: on the difference of the rounded operands ----
 
-template <typename P, typename Test> Result compare_numbers(P& p, const Operand* x, Test test)
+template <typename P, typename Test> [[gnu::always_inline]] inline Result compare_numbers(P& p, const Operand* x, Test test)
 {
     long double a48 = real(p, x[0].floating);
     long double b48 = real(p, x[1].floating);
@@ -142,19 +142,19 @@ template <typename P, typename Test> Result compare_numbers(P& p, const Operand*
     return {test(d) ? 1 : 0, d, ValueKind::integer};
 }
 
-template <typename P> Result numdiffers(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result numdiffers(P& p, const Operand* x)
 {
     return compare_numbers(p, x, [](double d) { return d != 0; });
 }
-template <typename P> Result numsame(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result numsame(P& p, const Operand* x)
 {
     return compare_numbers(p, x, [](double d) { return d == 0; });
 }
-template <typename P> Result numgreater(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result numgreater(P& p, const Operand* x)
 {
     return compare_numbers(p, x, [](double d) { return d > 0; });
 }
-template <typename P> Result numless(P& p, const Operand* x)
+template <typename P> [[gnu::always_inline]] inline Result numless(P& p, const Operand* x)
 {
     return compare_numbers(p, x, [](double d) { return d < 0; });
 }

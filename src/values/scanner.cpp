@@ -503,7 +503,7 @@ struct ArgumentCache {
 // handlers would leave them (the argument text is the caller's); false (nothing changed but
 // remembered lookups) when an argument is no declared variable or a function would report a
 // message.
-bool compute_plan(Interpreter& in, CallPlan& plan)
+[[gnu::always_inline]] inline bool compute_plan(Interpreter& in, CallPlan& plan)
 {
     ValueKind kind = ValueKind::none;
     Form last_form = Form::number;
