@@ -263,6 +263,10 @@ TEST(ScanCache, PlannedStatementsLeaveWhatThePlainPathLeaves)
         {L(t::assign, "s&=@\x81s&,1) junk"), -1},            // text after the call
         {L(t::assign, "t$=@\x81s&,1)"), 1},                  // text target: not planned
         {L(t::assign, "s&=@\x81t$,1)"), 1},                  // text operand
+        {L(t::assign, "s&=@&2)"), 1},                      // a parameter slot's registers
+        {L(t::assign, "k%= @$0)"), 1},
+        {L(t::assign, "x!=@!8)"), 1},
+        {L(t::assign, "s&=@&9)"), -1},                     // no such slot
         {L(t::parameters, "a&, b% ,c$,d!"), 1},                // one of each type, from slots 1..4
         {L(t::parameters, "a&,b&,c&,d&,e&,f&,g&,h&,i&"), 1},  // no slot above 7
         {L(t::parameters, "m#,a&"), 1},                       // a memory area takes no slot
