@@ -123,7 +123,11 @@ struct ParameterList {
     State state = State::unknown;
     std::uint8_t offset = 0;
     std::uint8_t last_start = 0;
-    std::vector<Text> names;
+    struct Name {
+        VariableName key;
+        std::uint8_t type;
+    };
+    std::vector<Name> names;
 };
 
 struct ParameterPlans final : Module {
@@ -158,7 +162,7 @@ const ParameterList* parameter_plan(Interpreter& in)
             if (name.empty() || !is_type_character(name.back()) ||
                 name.view().find(' ') != std::string_view::npos || name.size() > max_variable_name)
                 return nullptr; // the messages come from the plain path
-            list.names.push_back(name);
+            list.names.push_back({VariableName(name.view()), name.back()});
             if (comma == std::string_view::npos)
                 break;
             start = comma + 1;
@@ -171,22 +175,47 @@ const ParameterList* parameter_plan(Interpreter& in)
     return &list;
 }
 
-// The variables of a procedure's parameters, with the values of slots 1..7.
-void bind_parameter(Interpreter& in, const Text& name, std::size_t slot)
+// The new variable of a parameter (the last of its table) takes the value of its slot.
+void take_slot(Interpreter& in, std::uint8_t type, std::size_t slot)
 {
-    if (name.back() == '#' || !declare(in, name))
-        return;
     if (slot >= parameter_slot_count)
         return; // no slot above 8: the initial value stays
     VariableStore& v = in.variables;
     const Value& from = in.control.slots[slot];
-    switch (name.back()) {
+    switch (type) {
     case '%': v.integers.at(v.integers.count()).value = from.integer; break;
     case '&': v.longs.at(v.longs.count()).value = from.long_int; break;
     case '$': v.texts.at(v.texts.count()).value = from.text; break;
     case '!': v.floats.at(v.floats.count()).value = from.floating; break;
     default: break;
     }
+}
+
+// The variables of a procedure's parameters, with the values of slots 1..7.
+void bind_parameter(Interpreter& in, const Text& name, std::size_t slot)
+{
+    if (name.back() == '#' || !declare(in, name))
+        return;
+    take_slot(in, name.back(), slot);
+}
+
+// As bind_parameter for a name read before: declare's work without reading the name again.
+void bind_planned_parameter(Interpreter& in, const ParameterList::Name& name, std::size_t slot)
+{
+    VariableStore& v = in.variables;
+    bool added = false;
+    switch (name.type) {
+    case '%': added = v.integers.add(name.key); break;
+    case '&': added = v.longs.add(name.key); break;
+    case '$': added = v.texts.add(name.key); break;
+    case '!': added = v.floats.add(name.key); break;
+    default: return; // a memory area: no variable, no slot
+    }
+    if (!added) {
+        ReportError(in, limit_message(name.type), "");
+        return;
+    }
+    take_slot(in, name.type, slot);
 }
 
 } // namespace
@@ -205,8 +234,8 @@ void st_parameters(Interpreter& in)
         in.args.drop_front(list->last_start);
         in.reg.end_of_list = true;
         std::size_t slot = 0;
-        for (const Text& name : list->names)
-            bind_parameter(in, name, ++slot);
+        for (const ParameterList::Name& name : list->names)
+            bind_planned_parameter(in, name, ++slot);
         in.handled = true;
         return;
     }
