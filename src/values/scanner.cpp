@@ -221,15 +221,16 @@ void check_kind(Interpreter& in, int expected_kind)
 // depend only on the line, the offset, the separator and the raw flag. Variables are looked
 // up at every scan, starting from where the last lookup of that argument found them.
 
-enum class Form : std::uint8_t { literal, number, text_var, float_var, long_var, integer_var, other, call, slow_call };
+enum class Form : std::uint8_t { literal, number, text_var, float_var, long_var, integer_var, other, call, slow_call, slot };
 
 // A call of pure arithmetic whose arguments are numbers, numeric variables and such calls,
 // computed without going through the scans: one node per argument and per call, a call
 // after its arguments (the order in which the scans finish them).
 struct PlanNode {
-    Form form = Form::number; // number, float_var, long_var, integer_var or call
+    Form form = Form::number; // number, float_var, long_var, integer_var, slot or call
     std::uint8_t token = 0;   // a call's function
     std::uint8_t arity = 0;
+    std::uint8_t slot = 0;    // of a parameter function ("@&1)")
     std::int32_t number_long = 0;
     double number_float = 0.0;
     VariableName key;
@@ -328,20 +329,29 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
     if (text.size() < 2)
         return false;
     const auto token = static_cast<std::uint8_t>(text[1]);
-    const int arity = pure_arithmetic_arity(tables, token);
-    if (arity == 0)
-        return false;
     std::size_t at = 2;
-    for (int k = 0; k < arity; ++k) {
-        std::size_t used = 0;
-        if (!plan_scan(tables, text.substr(at), k + 1 == arity ? ')' : ',', plan, used))
+    if ((token == '$' || token == '%' || token == '&' || token == '!') && text.size() >= 4 && text[2] >= '0' &&
+        text[2] <= '8' && text[3] == ')') {
+        // A parameter function of a slot number: the slot's registers, no message possible.
+        PlanNode& n = plan.nodes.emplace_back();
+        n.form = Form::slot;
+        n.slot = static_cast<std::uint8_t>(text[2] - '0');
+        at = 4;
+    } else {
+        const int arity = pure_arithmetic_arity(tables, token);
+        if (arity == 0)
             return false;
-        at += used;
+        for (int k = 0; k < arity; ++k) {
+            std::size_t used = 0;
+            if (!plan_scan(tables, text.substr(at), k + 1 == arity ? ')' : ',', plan, used))
+                return false;
+            at += used;
+        }
+        PlanNode& n = plan.nodes.emplace_back();
+        n.form = Form::call;
+        n.token = token;
+        n.arity = static_cast<std::uint8_t>(arity);
     }
-    PlanNode& n = plan.nodes.emplace_back();
-    n.form = Form::call;
-    n.token = token;
-    n.arity = static_cast<std::uint8_t>(arity);
     // What ScanArgument does after the call.
     if (at < text.size() && text[at] == ')')
         ++at;
@@ -434,7 +444,8 @@ struct ArgumentCache {
         if (!args.empty() && args.front() == '@') {
             CallPlan plan;
             std::size_t consumed = 0;
-            if (!plan_scan(tables, args, separator, plan, consumed)) {
+            // A plan ends with a call: a parameter function alone leaves its own value kind.
+            if (!plan_scan(tables, args, separator, plan, consumed) || plan.nodes.back().form != Form::call) {
                 c.form = Form::slow_call;
                 return c;
             }
@@ -459,39 +470,43 @@ struct ArgumentCache {
     }
 };
 
-// The numeric registers of a number or a variable; false for an undeclared name.
-[[gnu::always_inline]] inline bool read_leaf(VariableStore& v, PlanNode& n, std::int32_t& long_value, double& float_value)
+// The numeric registers of a number, a variable or a parameter slot; false for an undeclared
+// name.
+[[gnu::always_inline]] inline bool read_leaf(Interpreter& in, PlanNode& n, ArithmeticOperand& operand,
+    double& float_value)
 {
-    switch (n.form) {
-    case Form::number:
-        long_value = n.number_long;
-        float_value = n.number_float;
-        return true;
-    case Form::long_var: {
+    // Tested in the order of how often each form comes.
+    VariableStore& v = in.variables;
+    std::int32_t long_value = 0;
+    if (n.form == Form::long_var) {
         const std::int32_t* value = v.longs.find(n.key, n.lookup);
         if (!value)
             return false;
         long_value = *value;
         float_value = *value;
-        return true;
-    }
-    case Form::integer_var: {
+    } else if (n.form == Form::number) {
+        long_value = n.number_long;
+        float_value = n.number_float;
+    } else if (n.form == Form::integer_var) {
         const std::int16_t* value = v.integers.find(n.key, n.lookup);
         if (!value)
             return false;
         long_value = *value;
         float_value = *value;
-        return true;
-    }
-    default: { // float_var
+    } else if (n.form == Form::float_var) {
         const double* value = v.floats.find(n.key, n.lookup);
         if (!value)
             return false;
         long_value = FloatToLong(*value);
         float_value = *value;
+    } else { // slot: the parameter function leaves the slot's integer as it stands
+        const Value& slot = in.control.slots[n.slot];
+        float_value = slot.floating;
+        operand = {slot.long_int, slot.integer, slot.floating};
         return true;
     }
-    }
+    operand = {long_value, static_cast<std::int16_t>(long_value), float_value};
+    return true;
 }
 
 // A call's result as an operand of the next: the completion rule of CallFunction.
@@ -509,22 +524,20 @@ struct ArgumentCache {
 [[gnu::always_inline]] inline bool compute_plan(Interpreter& in, CallPlan& plan)
 {
     ValueKind kind = ValueKind::none;
-    Form last_form = Form::number;
+    const PlanNode* last = plan.nodes.data(); // the last argument read (the first node is one)
     std::int32_t last_long = 0;
     double last_float = 0.0;
-    VariableStore& v = in.variables;
     ArithmeticOperand result;
     if (plan.shape == PlanShape::binary) {
-        // Two numbers or variables and the call: no operand stack.
+        // Two numbers, variables or slots and the call: no operand stack.
         ArithmeticOperand x[2];
         PlanNode* nodes = plan.nodes.data();
-        if (!read_leaf(v, nodes[0], last_long, last_float))
+        if (!read_leaf(in, nodes[0], x[0], last_float))
             return false;
-        x[0] = {last_long, static_cast<std::int16_t>(last_long), last_float};
-        if (!read_leaf(v, nodes[1], last_long, last_float))
+        if (!read_leaf(in, nodes[1], x[1], last_float))
             return false;
-        x[1] = {last_long, static_cast<std::int16_t>(last_long), last_float};
-        last_form = nodes[1].form;
+        last_long = x[1].long_int;
+        last = &nodes[1];
         ArithmeticResult r;
         if (!arithmetic::try_inline(nodes[2].token, x, r))
             return false;
@@ -544,10 +557,10 @@ struct ArgumentCache {
                 kind = r.kind;
                 continue;
             }
-            if (!read_leaf(v, n, last_long, last_float))
+            if (!read_leaf(in, n, stack[depth], last_float))
                 return false;
-            last_form = n.form;
-            stack[depth++] = {last_long, static_cast<std::int16_t>(last_long), last_float};
+            last_long = stack[depth++].long_int;
+            last = &n;
         }
         result = stack[0];
     }
@@ -557,9 +570,10 @@ struct ArgumentCache {
     r.floating = result.floating;
     r.kind = kind;
     // The text register as the last argument read leaves it.
-    switch (last_form) {
+    switch (last->form) {
     case Form::number: r.text = plan.last_text; break;
     case Form::float_var: r.text.set_float(last_float, in.decimals, in.width); break;
+    case Form::slot: r.text = in.control.slots[last->slot].text; break;
     default: r.text.set_long(last_long, in.width); break;
     }
     r.last_separator = plan.last_separator;
@@ -632,7 +646,8 @@ void scan_cached(Interpreter& in, char separator, int expected_kind)
         break;
     case Form::other:
     case Form::call:
-    case Form::slow_call: break;
+    case Form::slow_call:
+    case Form::slot: break;
     }
     // Undeclared names, system variables, memory areas, texts that are no number: the
     // plain reading.

@@ -231,6 +231,12 @@ TEST(ScanCache, RememberedCallsLeaveWhatTheScansLeave)
         {"@\x81s&,1)", ' ', 1, -1},                       // a number where a text is expected
         {"@\xa2@\x8cs&,@\xa3k%)))", ' ', 0, 1},           // NOT of NUMLESS of ABSOLUTE
         {"@\xa9k%)", ' ', 0, -1},                         // ROOT of a negative number
+        {"@\x81@&1),@&2))", ' ', 0, 1},                   // parameter slots as operands
+        {"@\x81s&,@$3)),x", 'p', 0, 1},                   // a slot last: its text stays
+        {"@\x86" "big&,@%3))", ' ', 0, 1},                 // REMAINDER by the slot's own integer
+        {"@\x86s&,@!0))", ' ', 0, -1},                    // slot 0 holds 0: division by zero
+        {"@&2)", ' ', 0, 1},                               // a slot alone keeps its value kind
+        {"@\x81@&9),1)", ' ', 0, -1},                     // no such slot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
