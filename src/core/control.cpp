@@ -34,10 +34,17 @@ void branch_scan(Interpreter& in, int not_found_message)
         if (in.program.token(stop) != tok::else_if)
             return;
         // "Zeile %6d !", without formatted output on this path.
-        Text caption("Zeile ");
-        caption.append(LongToText(stop, 6).view());
-        caption.append(" !");
-        in.current_line = caption;
+        if (stop < 1000000) {
+            char caption[] = "Zeile        !";
+            for (int n = stop, at = 11; n != 0; n /= 10, --at)
+                caption[at] = static_cast<char>('0' + n % 10);
+            in.current_line = std::string_view(caption, sizeof caption - 1);
+        } else {
+            Text caption("Zeile ");
+            caption.append(LongToText(stop, 6).view());
+            caption.append(" !");
+            in.current_line = caption;
+        }
         in.args.show_line(in.program, stop, 1);
         ScanArgument(in, ' ', 0);
         if (in.reg.integer != 0)
@@ -185,7 +192,7 @@ void st_wend(Interpreter& in)
 
 void st_return(Interpreter& in)
 {
-    if (compare(in.args, Text(" ")) > 0) {
+    if (compare(in.args, std::string_view(" ")) > 0) {
         ScanArgument(in, ' ', 0);
         write_slot(in, 0, in.reg);
     }

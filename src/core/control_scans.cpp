@@ -8,12 +8,10 @@
 
 namespace zorv {
 
-namespace {
-
 enum class Scan { branch, block_end, loop_end, procedure_end, count };
 
 // Remembered scan results: per scan kind and start line, the partner line + 1 (0 unknown).
-struct ScanCache final : Module {
+struct ControlScanCache final : Module {
     std::vector<int> partner[static_cast<int>(Scan::count)];
     std::unordered_map<std::string, int> labels;
 
@@ -25,6 +23,16 @@ struct ScanCache final : Module {
         return &v[static_cast<std::size_t>(from)];
     }
 };
+
+namespace {
+
+// Reached through the interpreter's pointer: no module lookup per scan.
+ControlScanCache& control_scan_cache(Interpreter& in)
+{
+    if (!in.control_scans)
+        in.control_scans = &in.module<ControlScanCache>();
+    return *in.control_scans;
+}
 
 int scan_branch(const ProgramImage& p, int from)
 {
@@ -96,7 +104,7 @@ int cached_scan(Interpreter& in, Scan kind, int from)
 {
     if (!in.use_caches || from < 0 || from > in.program.line_count())
         return scan(in.program, kind, from);
-    int* slot = in.module<ScanCache>().slot(in, kind, from);
+    int* slot = control_scan_cache(in).slot(in, kind, from);
     if (*slot == 0)
         *slot = scan(in.program, kind, from) + 1;
     return *slot - 1;
@@ -128,7 +136,7 @@ int label_line(Interpreter& in, const Text& label)
 {
     if (!in.use_caches)
         return search_label(in.program, label.view());
-    auto& labels = in.module<ScanCache>().labels;
+    auto& labels = control_scan_cache(in).labels;
     auto [it, inserted] = labels.try_emplace(label.str(), 0);
     if (inserted)
         it->second = search_label(in.program, label.view());

@@ -21,6 +21,7 @@ namespace zorv {
 class Platform;
 class SlotGuard;
 struct ScanCaches;
+struct ControlScanCache;
 struct Interpreter;
 
 using Handler = void (*)(Interpreter&);
@@ -116,6 +117,7 @@ struct Interpreter {
     // Off only to check that the cached and the plain paths behave alike.
     bool use_caches = true;
     ScanCaches* scan_caches = nullptr; // the argument caches (a module), once made
+    ControlScanCache* control_scans = nullptr; // the partner lines (a module), once made
 
     // Values.
     Registers reg;

@@ -83,7 +83,8 @@ void Run(Interpreter& in)
             in.handled = true;
         } else {
             in.token = in.current_line.front();
-            in.args.show_line(in.program, in.line_index, 1);
+            in.args = in.current_line; // the same window, after the token
+            in.args.drop_front(1);
         }
         if (in.last_command == 255)
             in.last_command = 254;

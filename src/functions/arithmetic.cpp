@@ -3,6 +3,7 @@
 // the 48-bit real format first. The value kind says which result is the primary one.
 
 #include "functions/arithmetic.h"
+#include "functions/arithmetic_templates.h"
 
 #include "core/errors.h"
 #include "functions/function_families.h"
@@ -19,11 +20,8 @@ namespace zorv {
 
 namespace {
 
-constexpr int msg_invalid_value = 200;
-constexpr int msg_division_by_zero = 201;
-constexpr std::int32_t long_min = std::numeric_limits<std::int32_t>::min();
-
-using Operand = ArithmeticOperand;
+using namespace arithmetic;
+using arithmetic::real; // one overload set with real(Interpreter&, double) below
 
 Operand scan_operand(Interpreter& in, char separator)
 {
@@ -31,35 +29,17 @@ Operand scan_operand(Interpreter& in, char separator)
     return {in.reg.long_int, in.reg.integer, in.reg.floating};
 }
 
-// Every computation below is written once for two callers: the handlers, whose messages go
-// to ReportError (Reporting), and try_arithmetic, which only needs to know whether a message
-// would come (Checking; its caller then takes the handler's path).
+// The handlers' side of the computations: messages go to ReportError.
 struct Reporting {
     Interpreter& in;
     void error(int message) { ReportError(in, message, ""); }
 };
-struct Checking {
-    bool failed = false;
-    void error(int) { failed = true; }
-};
-
-// RealRound of an operand. A value the format cannot hold is message 200; when the error mode
-// lets the program go on, the operand is used as it stands.
-template <typename P> [[gnu::always_inline]] inline double real(P& p, double x)
-{
-    if (auto rounded = RealRound(x))
-        return *rounded;
-    p.error(msg_invalid_value);
-    return x;
-}
 
 double real(Interpreter& in, double x)
 {
     Reporting p{in};
     return real(p, x);
 }
-
-using Result = ArithmeticResult;
 
 void finish(Interpreter& in, std::int32_t long_result, double float_result, ValueKind kind)
 {
@@ -70,134 +50,6 @@ void finish(Interpreter& in, std::int32_t long_result, double float_result, Valu
 }
 
 void finish(Interpreter& in, const Result& r) { finish(in, r.long_int, r.floating, r.kind); }
-
-// A float result whose long side is FloatToLong(RealRound(result)).
-template <typename P> Result float_result(P& p, double result)
-{
-    std::int32_t long_result = 0;
-    if (auto rounded = RealRound(result)) {
-        long_result = FloatToLong(*rounded);
-    } else {
-        p.error(msg_invalid_value); // overflow, or no number at all
-        if (!std::isfinite(result))
-            result = 0.0; // no infinity or NaN reaches the registers
-    }
-    return {long_result, result, ValueKind::floating};
-}
-
-// What a function leaves when the error mode lets the program go on after its message:
-// nothing is divided by zero, no logarithm of a non-positive number is taken.
-template <typename P> Result after_error(P& p, int message, ValueKind kind)
-{
-    p.error(message);
-    return {0, 0.0, kind};
-}
-
-std::int32_t wrap(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-std::uint32_t bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
-// Truncating division and remainder of the long side; the one overflowing quotient wraps.
-std::int32_t quotient(std::int32_t a, std::int32_t b)
-{
-    return (a == long_min && b == -1) ? long_min : a / b;
-}
-std::int32_t remainder_of(std::int32_t a, std::int32_t b) { return b == -1 ? 0 : a % b; }
-
-// ---- The four basic operations, integer division, remainder, bit operations ----
-
-template <typename P> Result plus(P& p, const Operand* x)
-{
-    return {wrap(bits(x[0].long_int) + bits(x[1].long_int)), real(p, x[0].floating) + real(p, x[1].floating),
-        ValueKind::floating};
-}
-
-template <typename P> Result minus(P& p, const Operand* x)
-{
-    return {wrap(bits(x[0].long_int) - bits(x[1].long_int)), real(p, x[0].floating) - real(p, x[1].floating),
-        ValueKind::floating};
-}
-
-template <typename P> Result times(P& p, const Operand* x)
-{
-    return {wrap(bits(x[0].long_int) * bits(x[1].long_int)), real(p, x[0].floating) * real(p, x[1].floating),
-        ValueKind::floating};
-}
-
-template <typename P> Result divide(P& p, const Operand* x)
-{
-    const Operand& a = x[0];
-    const Operand& b = x[1];
-    // A zero long divisor leaves the long register at b's long form.
-    std::int32_t long_result = b.long_int != 0 ? quotient(a.long_int, b.long_int) : b.long_int;
-    double divisor = real(p, b.floating);
-    if (divisor == 0.0) {
-        p.error(msg_division_by_zero);
-        return {long_result, 0.0, ValueKind::floating};
-    }
-    return {long_result, real(p, a.floating) / divisor, ValueKind::floating};
-}
-
-template <typename P> Result intdivide(P& p, const Operand* x)
-{
-    if (x[1].long_int == 0)
-        return after_error(p, msg_division_by_zero, ValueKind::long_int);
-    std::int32_t q = quotient(x[0].long_int, x[1].long_int);
-    return {q, static_cast<double>(q), ValueKind::long_int};
-}
-
-template <typename P> Result remainder(P& p, const Operand* x)
-{
-    // The divisor is b's integer form: 65536 counts as 0.
-    if (x[1].integer == 0)
-        return after_error(p, msg_division_by_zero, ValueKind::floating);
-    std::int32_t r = remainder_of(x[0].long_int, x[1].integer);
-    return {r, static_cast<double>(r), ValueKind::floating};
-}
-
-template <typename P> Result bitand_(P&, const Operand* x)
-{
-    std::int32_t r = x[0].long_int & x[1].long_int;
-    return {r, static_cast<double>(r), ValueKind::long_int};
-}
-
-template <typename P> Result bitor_(P&, const Operand* x)
-{
-    std::int32_t r = x[0].long_int | x[1].long_int;
-    return {r, static_cast<double>(r), ValueKind::floating};
-}
-
-// ---- Comparisons: on the difference of the rounded operands ----
-
-template <typename P, typename Test> Result compare_numbers(P& p, const Operand* x, Test test)
-{
-    long double a48 = real(p, x[0].floating);
-    long double b48 = real(p, x[1].floating);
-    auto d = static_cast<double>(a48 - b48);
-    return {test(d) ? 1 : 0, d, ValueKind::integer};
-}
-
-template <typename P> Result numdiffers(P& p, const Operand* x)
-{
-    return compare_numbers(p, x, [](double d) { return d != 0; });
-}
-template <typename P> Result numsame(P& p, const Operand* x)
-{
-    return compare_numbers(p, x, [](double d) { return d == 0; });
-}
-template <typename P> Result numgreater(P& p, const Operand* x)
-{
-    return compare_numbers(p, x, [](double d) { return d > 0; });
-}
-template <typename P> Result numless(P& p, const Operand* x)
-{
-    return compare_numbers(p, x, [](double d) { return d < 0; });
-}
-
-template <typename P> Result not_(P&, const Operand* x)
-{
-    std::int32_t r = x[0].long_int == 0 ? 1 : 0;
-    return {r, static_cast<double>(r), ValueKind::long_int};
-}
 
 template <typename P> Result absolute(P&, const Operand* x)
 {
@@ -405,18 +257,7 @@ int pure_arithmetic_arity(const HandlerTables& tables, std::uint8_t token)
 bool try_arithmetic(std::uint8_t token, const ArithmeticOperand* operands, ArithmeticResult& result)
 {
     Checking p;
-    // The functions of loops and counters computed here without a call through the index.
-    switch (token) {
-    case 129: result = plus(p, operands); break;
-    case 130: result = minus(p, operands); break;
-    case 131: result = times(p, operands); break;
-    case 134: result = remainder(p, operands); break;
-    case 137: result = numdiffers(p, operands); break;
-    case 138: result = numsame(p, operands); break;
-    case 139: result = numgreater(p, operands); break;
-    case 140: result = numless(p, operands); break;
-    default: result = pure_index.by_token[token]->checking(p, operands); break;
-    }
+    result = pure_index.by_token[token]->checking(p, operands);
     return !p.failed;
 }
 

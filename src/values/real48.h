@@ -17,7 +17,7 @@ inline constexpr double real48_limit = 0x1p127;
 
 // x rounded to 40 significant bits, ties away from zero; magnitudes below 2^-128 become 0.
 // Nothing when x is not finite or its rounded magnitude reaches 2^127.
-inline std::optional<double> RealRound(double x)
+[[gnu::always_inline]] inline std::optional<double> RealRound(double x)
 {
     // Works on the bits of the double: every magnitude the format holds is a normal double,
     // so rounding to 40 significant bits adds half the weight of the lowest kept bit to the

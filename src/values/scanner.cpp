@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "functions/arithmetic.h"
+#include "functions/arithmetic_templates.h"
 #include "functions/function_dispatch.h"
 #include "functions/system_variables.h"
 #include "values/conversions.h"
@@ -364,10 +365,13 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
 // A numeric ASSIGN whose value is a remembered call: the target read once, the value's plan
 // found without a search.
 struct AssignmentPlan {
-    enum class State : std::uint8_t { unknown, planned, plain };
+    // planned: the value is a remembered call; slot: a parameter function of a slot number.
+    enum class State : std::uint8_t { unknown, planned, slot, plain };
     State state = State::unknown;
     std::uint8_t type = 0;   // '&', '%' or '!'
     std::uint8_t offset = 0; // where the argument text started
+    std::uint8_t slot_function = 0; // '$', '%', '&' or '!'
+    std::uint8_t slot = 0;
     std::uint32_t value_start = 0;
     std::uint32_t plan = 0;  // in ArgumentCache::plans
     VariableName key;
@@ -502,7 +506,7 @@ struct ArgumentCache {
 // handlers would leave them (the argument text is the caller's); false (nothing changed but
 // remembered lookups) when an argument is no declared variable or a function would report a
 // message.
-bool compute_plan(Interpreter& in, CallPlan& plan)
+[[gnu::always_inline]] inline bool compute_plan(Interpreter& in, CallPlan& plan)
 {
     ValueKind kind = ValueKind::none;
     Form last_form = Form::number;
@@ -522,7 +526,7 @@ bool compute_plan(Interpreter& in, CallPlan& plan)
         x[1] = {last_long, static_cast<std::int16_t>(last_long), last_float};
         last_form = nodes[1].form;
         ArithmeticResult r;
-        if (!try_arithmetic(nodes[2].token, x, r))
+        if (!arithmetic::try_inline(nodes[2].token, x, r))
             return false;
         result = completed(r);
         kind = r.kind;
@@ -534,7 +538,7 @@ bool compute_plan(Interpreter& in, CallPlan& plan)
             if (n.form == Form::call) { // on the last `arity` results
                 depth -= n.arity;
                 ArithmeticResult r;
-                if (!try_arithmetic(n.token, &stack[depth], r))
+                if (!arithmetic::try_inline(n.token, &stack[depth], r))
                     return false;
                 stack[depth++] = completed(r);
                 kind = r.kind;
@@ -817,6 +821,15 @@ void make_assignment_plan(Interpreter& in, ArgumentCache& cache, AssignmentPlan&
     if (value.empty() || value.front() != '@' || value.data() + value.size() != text.data() + text.size())
         return;
     a.value_start = static_cast<std::uint32_t>(value.data() - text.data());
+    a.key = VariableName(a.name.view());
+    // "@&(3)": the slot's registers, no message possible.
+    if (value.size() == 4 && (value[1] == '$' || value[1] == '%' || value[1] == '&' || value[1] == '!') &&
+        value[2] >= '0' && value[2] <= '8' && value[3] == ')') {
+        a.slot_function = static_cast<std::uint8_t>(value[1]);
+        a.slot = static_cast<std::uint8_t>(value[2] - '0');
+        a.state = AssignmentPlan::State::slot;
+        return;
+    }
     const ArgumentText statement = in.args;
     in.args.drop_front(a.value_start);
     const CachedArgument& c = cache.entry(in, sep_rest, false);
@@ -824,7 +837,6 @@ void make_assignment_plan(Interpreter& in, ArgumentCache& cache, AssignmentPlan&
     if (c.form != Form::call)
         return;
     a.plan = static_cast<std::uint32_t>(c.plan);
-    a.key = VariableName(a.name.view());
     a.state = AssignmentPlan::State::planned;
 }
 
@@ -841,14 +853,34 @@ bool run_assignment_plan(Interpreter& in)
     AssignmentPlan& a = cache.assignments[static_cast<std::size_t>(in.args.line())];
     if (a.state == AssignmentPlan::State::unknown)
         make_assignment_plan(in, cache, a);
-    if (a.state != AssignmentPlan::State::planned || a.offset != in.args.offset())
+    if (a.offset != in.args.offset())
         return false;
     Registers& r = in.reg;
-    r.kind = ValueKind::none;
-    CallPlan& plan = cache.plans[a.plan];
-    if (!compute_plan(in, plan))
-        return false; // nothing changed: the plain path runs the statement
-    in.args.drop_front(a.value_start + plan.consumed);
+    if (a.state == AssignmentPlan::State::planned) {
+        CallPlan& plan = cache.plans[a.plan];
+        if (!compute_plan(in, plan))
+            return false; // nothing changed: the plain path runs the statement
+        in.args.drop_front(a.value_start + plan.consumed);
+    } else if (a.state == AssignmentPlan::State::slot) {
+        // As the parameter function leaves the registers; the scan of the number before it
+        // leaves nothing that the slot does not replace.
+        const Value& slot = in.control.slots[a.slot];
+        r.integer = slot.integer;
+        r.long_int = slot.long_int;
+        r.floating = slot.floating;
+        r.text = slot.text;
+        switch (a.slot_function) {
+        case '$': r.kind = ValueKind::text; break;
+        case '%': r.kind = ValueKind::integer; break;
+        case '&': r.kind = ValueKind::long_int; break;
+        default: r.kind = ValueKind::floating; break;
+        }
+        r.last_separator = ' ';
+        in.function_handled = true;
+        in.args.clear();
+    } else {
+        return false;
+    }
     VariableStore& v = in.variables;
     bool stored = false;
     switch (a.type) {

@@ -4,6 +4,8 @@
 #include "values/conversions.h"
 #include "values/scanner.h"
 
+#include <vector>
+
 namespace zorv {
 
 namespace {
@@ -114,6 +116,108 @@ void add_integer(Interpreter& in, int sign)
     in.handled = true;
 }
 
+// The names of a PARAMETERS line, read once: each valid name upper case, and where the last
+// one starts (the argument text is left there, as take_name leaves it).
+struct ParameterList {
+    enum class State : std::uint8_t { unknown, planned, plain };
+    State state = State::unknown;
+    std::uint8_t offset = 0;
+    std::uint8_t last_start = 0;
+    struct Name {
+        VariableName key;
+        std::uint8_t type;
+    };
+    std::vector<Name> names;
+};
+
+struct ParameterPlans final : Module {
+    const Text* lines = nullptr;
+    std::size_t line_count = 0;
+    std::vector<ParameterList> per_line;
+};
+
+// The line's plan, made on its first run; nullptr when the plain path runs the statement
+// (caches off, an own argument text, or a name take_name would report).
+const ParameterList* parameter_plan(Interpreter& in)
+{
+    if (!in.use_caches || in.args.line() < 0)
+        return nullptr;
+    ParameterPlans& plans = in.module<ParameterPlans>();
+    const ProgramImage& p = in.program;
+    if (plans.lines != p.lines.data() || plans.line_count != p.lines.size()) {
+        plans.lines = p.lines.data();
+        plans.line_count = p.lines.size();
+        plans.per_line.assign(plans.line_count, {});
+    }
+    ParameterList& list = plans.per_line[static_cast<std::size_t>(in.args.line())];
+    if (list.state == ParameterList::State::unknown) {
+        list.state = ParameterList::State::plain;
+        list.offset = static_cast<std::uint8_t>(in.args.offset());
+        const std::string_view text = in.args.view();
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = text.find(',', start);
+            const std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+            Text name = UpperText(trim_blanks_view(text.substr(start, end - start)));
+            if (name.empty() || !is_type_character(name.back()) ||
+                name.view().find(' ') != std::string_view::npos || name.size() > max_variable_name)
+                return nullptr; // the messages come from the plain path
+            list.names.push_back({VariableName(name.view()), name.back()});
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
+        list.last_start = static_cast<std::uint8_t>(start);
+        list.state = ParameterList::State::planned;
+    }
+    if (list.state != ParameterList::State::planned || list.offset != in.args.offset())
+        return nullptr;
+    return &list;
+}
+
+// The new variable of a parameter (the last of its table) takes the value of its slot.
+void take_slot(Interpreter& in, std::uint8_t type, std::size_t slot)
+{
+    if (slot >= parameter_slot_count)
+        return; // no slot above 8: the initial value stays
+    VariableStore& v = in.variables;
+    const Value& from = in.control.slots[slot];
+    switch (type) {
+    case '%': v.integers.at(v.integers.count()).value = from.integer; break;
+    case '&': v.longs.at(v.longs.count()).value = from.long_int; break;
+    case '$': v.texts.at(v.texts.count()).value = from.text; break;
+    case '!': v.floats.at(v.floats.count()).value = from.floating; break;
+    default: break;
+    }
+}
+
+// The variables of a procedure's parameters, with the values of slots 1..7.
+void bind_parameter(Interpreter& in, const Text& name, std::size_t slot)
+{
+    if (name.back() == '#' || !declare(in, name))
+        return;
+    take_slot(in, name.back(), slot);
+}
+
+// As bind_parameter for a name read before: declare's work without reading the name again.
+void bind_planned_parameter(Interpreter& in, const ParameterList::Name& name, std::size_t slot)
+{
+    VariableStore& v = in.variables;
+    bool added = false;
+    switch (name.type) {
+    case '%': added = v.integers.add(name.key); break;
+    case '&': added = v.longs.add(name.key); break;
+    case '$': added = v.texts.add(name.key); break;
+    case '!': added = v.floats.add(name.key); break;
+    default: return; // a memory area: no variable, no slot
+    }
+    if (!added) {
+        ReportError(in, limit_message(name.type), "");
+        return;
+    }
+    take_slot(in, name.type, slot);
+}
+
 } // namespace
 
 void st_declare(Interpreter& in)
@@ -126,24 +230,22 @@ void st_declare(Interpreter& in)
 
 void st_parameters(Interpreter& in)
 {
+    if (const ParameterList* list = parameter_plan(in)) {
+        in.args.drop_front(list->last_start);
+        in.reg.end_of_list = true;
+        std::size_t slot = 0;
+        for (const ParameterList::Name& name : list->names)
+            bind_planned_parameter(in, name, ++slot);
+        in.handled = true;
+        return;
+    }
     in.reg.end_of_list = false;
     std::size_t slot = 0;
-    VariableStore& v = in.variables;
     while (!in.reg.end_of_list) {
         ++slot;
         Text name = take_name(in);
-        if (name.empty() || name.back() == '#' || !declare(in, name))
-            continue;
-        if (slot >= parameter_slot_count)
-            continue; // no slot above 8: the initial value stays
-        const Value& from = in.control.slots[slot];
-        switch (name.back()) {
-        case '%': v.integers.at(v.integers.count()).value = from.integer; break;
-        case '&': v.longs.at(v.longs.count()).value = from.long_int; break;
-        case '$': v.texts.at(v.texts.count()).value = from.text; break;
-        case '!': v.floats.at(v.floats.count()).value = from.floating; break;
-        default: break;
-        }
+        if (!name.empty())
+            bind_parameter(in, name, slot);
     }
     in.handled = true;
 }

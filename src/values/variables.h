@@ -110,11 +110,12 @@ public:
     // Variable number i (1-based).
     Record& at(int i) { return m_records[static_cast<std::size_t>(i - 1)]; }
     // Adds a variable with its initial value; false when the table is full.
-    bool add(std::string_view upper_name)
+    bool add(std::string_view upper_name) { return add(VariableName(upper_name)); }
+    bool add(const VariableName& name)
     {
         if (count() >= max_variables_per_type)
             return false;
-        m_records.push_back(Record{VariableName(upper_name), T{}, ++m_serial});
+        m_records.push_back(Record{name, T{}, ++m_serial});
         ++m_generation;
         return true;
     }

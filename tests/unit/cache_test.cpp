@@ -117,6 +117,13 @@ void add_test_variables(Interpreter& in, int error_mode)
     v.floats.at(2).value = 1e300;
     v.texts.add("T$");
     v.texts.at(1).value = Text("12");
+    for (std::size_t i = 1; i < in.control.slots.size(); ++i) {
+        Value& slot = in.control.slots[i];
+        slot.text = Text("s" + std::to_string(i));
+        slot.integer = static_cast<std::int16_t>(10 * i);
+        slot.long_int = static_cast<std::int32_t>(100 * i);
+        slot.floating = static_cast<double>(i) + 0.5;
+    }
     in.error.mode = static_cast<std::int16_t>(error_mode);
     in.width = 4;
     in.decimals = 2;
@@ -188,6 +195,7 @@ std::string statement_outcome(const std::string& line, int error_mode, bool cach
         dump(out, v.integers, num);
         dump(out, v.longs, num);
         dump(out, v.floats, num);
+        dump(out, v.texts, [](const Text& t) { return t.str(); });
     }
     for (const auto& box : r.boxes())
         out += box + " / ";
@@ -255,6 +263,17 @@ TEST(ScanCache, PlannedStatementsLeaveWhatThePlainPathLeaves)
         {L(t::assign, "s&=@\x81s&,1) junk"), -1},            // text after the call
         {L(t::assign, "t$=@\x81s&,1)"), 1},                  // text target: not planned
         {L(t::assign, "s&=@\x81t$,1)"), 1},                  // text operand
+        {L(t::assign, "s&=@&2)"), 1},                      // a parameter slot's registers
+        {L(t::assign, "k%= @$0)"), 1},
+        {L(t::assign, "x!=@!8)"), 1},
+        {L(t::assign, "s&=@&9)"), -1},                     // no such slot
+        {L(t::parameters, "a&, b% ,c$,d!"), 1},                // one of each type, from slots 1..4
+        {L(t::parameters, "a&,b&,c&,d&,e&,f&,g&,h&,i&"), 1},  // no slot above 7
+        {L(t::parameters, "m#,a&"), 1},                       // a memory area takes no slot
+        {L(t::parameters, "a&,,b&"), -1},                     // an empty name
+        {L(t::parameters, "a&,b"), -1},                       // no type character
+        {L(t::parameters, "a b&"), -1},
+        {L(t::parameters, std::string(40, 'L') + "&"), -1},   // too long
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
