@@ -157,6 +157,17 @@ FixedFont::FixedFont(TextMetrics metrics, CodePage code_page, const std::string&
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         m_loaded = true;
     }
+    if (!m_loaded) {
+        // The run goes on (the console keeps its characters, dumps stay right), but the
+        // screen shows no text: say so once, with the package that brings the fonts.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr,
+                "zorvrun: the fixed bitmap fonts (Debian package xfonts-base) were not found; "
+                "text is drawn blank\n");
+        }
+    }
     const int w = m_metrics.ave_char_width;
     const int h = m_metrics.height;
     for (int code = 0; code < 256; ++code) {

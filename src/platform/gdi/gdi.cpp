@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint16_t handle_base = 0x0100;
 constexpr std::size_t max_objects = 0x3F00;
 
-struct StockFontSpec {
+struct StockFontEntry {
     int index;
     TextMetrics metrics;
     CodePage page;
@@ -32,7 +32,7 @@ TextMetrics cell_metrics(int width, int height, int ascent, int external_leading
 
 // The classic cells of the display's stock fonts: the fixed system font 8x15 with two pixels of
 // external leading, the OEM terminal font 8x12, the ANSI fixed font 8x13.
-const StockFontSpec stock_fonts[] = {
+const StockFontEntry stock_fonts[] = {
     {stock::system_fixed_font, cell_metrics(8, 15, 12, 2, 700), CodePage::ansi, true},
     {stock::system_font, cell_metrics(8, 15, 12, 2, 700), CodePage::ansi, true},
     {stock::oem_fixed_font, cell_metrics(8, 12, 10, 0, 400), CodePage::oem, false},
@@ -154,14 +154,14 @@ std::uint16_t Gdi::GetStockObject(int index)
 
 const FixedFont& Gdi::stock_font(int index)
 {
-    const StockFontSpec* spec = &stock_fonts[0];
-    for (const StockFontSpec& s : stock_fonts)
+    const StockFontEntry* entry = &stock_fonts[0];
+    for (const StockFontEntry& s : stock_fonts)
         if (s.index == index)
-            spec = &s;
-    auto& slot = m_fonts[spec->index];
+            entry = &s;
+    auto& slot = m_fonts[entry->index];
     if (!slot) {
-        std::string file = find_bitmap_font(8, 13, spec->bold);
-        slot = std::make_shared<FixedFont>(spec->metrics, spec->page, file);
+        std::string file = find_bitmap_font(8, 13, entry->bold);
+        slot = std::make_shared<FixedFont>(entry->metrics, entry->page, file);
     }
     return *slot;
 }

@@ -7,6 +7,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
 
+#include <cstdlib>
 #include <SDL.h>
 
 #include <array>
@@ -310,6 +311,11 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
 {
     // A program may run for hours without input: the screen saver is not the runtime's business.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Only an X display is there: ask for X alone, so an unreachable one fails quietly
+    // instead of every other video driver complaining on standard error.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     // Presenting must never wait for the display's refresh: the program runs meanwhile.
