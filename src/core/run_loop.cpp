@@ -34,9 +34,8 @@ void one_line_conditional(Interpreter& in, bool run_when_true)
     EndImmediately(in);
 }
 
-} // namespace
-
-void dispatch_statement(Interpreter& in)
+// The statement's handler (inline in the run loop).
+[[gnu::always_inline]] inline void dispatch(Interpreter& in)
 {
     switch (in.token) {
     case stmt::comment:
@@ -63,6 +62,10 @@ void dispatch_statement(Interpreter& in)
     if (auto name = statement_name(in.token); !name.empty())
         ReportNotAvailable(in, "Befehl", name);
 }
+
+} // namespace
+
+void dispatch_statement(Interpreter& in) { dispatch(in); }
 
 void Run(Interpreter& in)
 {
@@ -93,7 +96,7 @@ void Run(Interpreter& in)
         if (!in.handled && in.token == stmt::if_not_line)
             one_line_conditional(in, false);
         if (!in.handled)
-            dispatch_statement(in);
+            dispatch(in);
         if (!in.handled)
             CallUserProcedure(in);
         if (in.statements_run == in.scripted_event_at && in.scripted_event_due)
