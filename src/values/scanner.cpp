@@ -204,14 +204,14 @@ void evaluate_name(Interpreter& in)
         ReportWarning(in, 215, r.text.view());
 }
 
-void check_kind(Interpreter& in, int expected_kind)
+[[gnu::always_inline]] inline void check_kind(Interpreter& in, int expected_kind)
 {
     if (expected_kind == kind_raw_text)
         expected_kind = kind_text;
     if (expected_kind <= 0)
         return;
     bool is_text = in.reg.kind == ValueKind::text;
-    if ((is_text && expected_kind > 1) || (!is_text && expected_kind == 1))
+    if ((is_text && expected_kind > 1) || (!is_text && expected_kind == 1)) [[unlikely]]
         ReportError(in, 216, in.reg.text.view());
 }
 
