@@ -1,5 +1,8 @@
 #include "core/run_loop.h"
 
+#include <algorithm>
+#include <csignal>
+
 #include "core/control.h"
 #include "core/errors.h"
 #include "core/program_exit.h"
@@ -67,13 +70,60 @@ void one_line_conditional(Interpreter& in, bool run_when_true)
 
 void dispatch_statement(Interpreter& in) { dispatch(in); }
 
+namespace {
+
+// The statement limit, the scripted events and the message pump are due after given statement
+// counts; the run loop compares the count with the nearest of them only. They are set before
+// the run (the limit) or by the event handler itself (the next scripted event).
+struct Checkpoints {
+    std::uint64_t pump_at = 0; // the count after which the pump runs next
+
+    std::uint64_t next(const Interpreter& in) const
+    {
+        const std::uint64_t s = in.statements_run;
+        std::uint64_t at = pump_at;
+        if (in.scripted_event_due && in.scripted_event_at > s && in.scripted_event_at < at)
+            at = in.scripted_event_at;
+        if (in.statement_limit > s && in.statement_limit < at)
+            at = in.statement_limit;
+        return at;
+    }
+};
+
+bool runs_on(const Interpreter& in, int line_count) { return !in.stop && in.line_index < line_count; }
+
+// After the statement that reached a checkpoint: the scripted events, the pump (every 21st
+// statement), then the limit, which holds before the next statement.
+[[gnu::noinline]] std::uint64_t pass_checkpoint(Interpreter& in, Checkpoints& c, int line_count)
+{
+    const std::uint64_t s = in.statements_run;
+    if (s == in.scripted_event_at && in.scripted_event_due)
+        in.scripted_event_due(in);
+    if (s == c.pump_at) {
+        if (in.pump_messages)
+            in.pump_messages(in);
+        c.pump_at = s + 21;
+    }
+    if (in.statement_limit != 0 && s >= in.statement_limit && runs_on(in, line_count))
+        statement_limit_reached(in);
+    return c.next(in);
+}
+
+} // namespace
+
 void Run(Interpreter& in)
 {
     const int line_count = in.program.line_count();
-    while (!in.stop && in.line_index < line_count) {
-        if (in.statement_limit != 0 && in.statements_run >= in.statement_limit)
-            statement_limit_reached(in);
-        if (in.interrupt_flag && *in.interrupt_flag)
+    // statement_counter: the statements since the last pump when the run starts.
+    Checkpoints checkpoints;
+    checkpoints.pump_at = in.statements_run + 21 - std::min<std::uint64_t>(in.statement_counter, 20);
+    if (in.statement_limit != 0 && in.statements_run >= in.statement_limit && runs_on(in, line_count))
+        statement_limit_reached(in);
+    std::uint64_t next_checkpoint = checkpoints.next(in);
+    const volatile std::sig_atomic_t no_interrupt = 0;
+    const volatile std::sig_atomic_t* interrupted = in.interrupt_flag ? in.interrupt_flag : &no_interrupt;
+    while (runs_on(in, line_count)) {
+        if (*interrupted)
             EndImmediately(in);
         ++in.statements_run;
         ++in.line_index;
@@ -99,15 +149,8 @@ void Run(Interpreter& in)
             dispatch(in);
         if (!in.handled)
             CallUserProcedure(in);
-        if (in.statements_run == in.scripted_event_at && in.scripted_event_due)
-            in.scripted_event_due(in);
-        if (in.statement_counter > 19) {
-            if (in.pump_messages)
-                in.pump_messages(in);
-            in.statement_counter = 0;
-        } else {
-            ++in.statement_counter;
-        }
+        if (in.statements_run == next_checkpoint) [[unlikely]]
+            next_checkpoint = pass_checkpoint(in, checkpoints, line_count);
     }
     ShutDown(in, exit_normal);
 }

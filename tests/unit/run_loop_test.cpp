@@ -80,6 +80,50 @@ TEST(RunLoop, PumpRunsAfterEvery21stStatement)
     EXPECT_EQ(t.in.module<PumpCount>().runs, 2);
 }
 
+// What ran after which statement: scripted events ('e'), pumps ('p').
+struct Checkpoints : Module {
+    std::vector<std::uint64_t> due;     // the scripted events still to come, in order
+    std::string seen;
+};
+
+TEST(RunLoop, ScriptedEventsPumpAndLimitAfterTheirStatement)
+{
+    std::vector<std::uint8_t> program = compiled({});
+    for (int i = 0; i < 45; ++i) {
+        program.push_back(1);
+        program.push_back(39);
+    }
+    struct Case {
+        std::vector<std::uint64_t> events;
+        std::uint64_t limit;
+        int code;
+        const char* seen;
+    } cases[] = {
+        {{1, 20, 21, 43}, 0, 0, "e1 e20 e21 p21 p42 e43 "},
+        {{21}, 21, 255, "e21 p21 "},
+        {{5, 30}, 22, 255, "e5 p21 "},
+        {{}, 45, 0, "p21 p42 "},
+    };
+    for (const Case& c : cases) {
+        TestInterpreter t;
+        Checkpoints& seen = t.in.module<Checkpoints>();
+        seen.due = c.events;
+        t.in.pump_messages = [](Interpreter& in) {
+            in.module<Checkpoints>().seen += "p" + std::to_string(in.statements_run) + " ";
+        };
+        t.in.scripted_event_due = [](Interpreter& in) {
+            Checkpoints& s = in.module<Checkpoints>();
+            s.seen += "e" + std::to_string(in.statements_run) + " ";
+            s.due.erase(s.due.begin());
+            in.scripted_event_at = s.due.empty() ? 0 : s.due.front();
+        };
+        t.in.scripted_event_at = c.events.empty() ? 0 : c.events.front();
+        t.in.statement_limit = c.limit;
+        EXPECT_EQ(t.run(program), c.code) << c.seen;
+        EXPECT_EQ(seen.seen, c.seen);
+    }
+}
+
 TEST(RunLoop, StatementLimitClosesTheProgram)
 {
     std::vector<std::uint8_t> program = compiled({});
