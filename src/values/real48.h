@@ -27,14 +27,20 @@ inline constexpr double real48_limit = 0x1p127;
     const std::uint64_t sign = bits & (std::uint64_t{1} << 63);
     std::uint64_t magnitude = bits ^ sign;
     constexpr std::uint64_t exponent_mask = std::uint64_t{0x7FF} << 52;
+    constexpr std::uint64_t dropped = (std::uint64_t{1} << 13) - 1;
+    constexpr std::uint64_t min_bits = std::bit_cast<std::uint64_t>(real48_min);
+    constexpr std::uint64_t limit_bits = std::bit_cast<std::uint64_t>(real48_limit);
+    // Most values met (integers below 2^40, values rounded before) already fit in 40 bits and
+    // lie inside the range: they come back as they are, with one mask and one range compare.
+    if ((magnitude & dropped) == 0 && magnitude - min_bits < limit_bits - min_bits)
+        return x;
     if ((magnitude & exponent_mask) == exponent_mask)
         return std::nullopt; // infinity or NaN
     // No rounding up to the smallest value: what lies below it is 0.
-    if (magnitude < std::bit_cast<std::uint64_t>(real48_min))
+    if (magnitude < min_bits)
         return 0.0;
-    constexpr std::uint64_t dropped = (std::uint64_t{1} << 13) - 1;
     magnitude = (magnitude + (std::uint64_t{1} << 12)) & ~dropped;
-    if (magnitude >= std::bit_cast<std::uint64_t>(real48_limit))
+    if (magnitude >= limit_bits)
         return std::nullopt;
     return std::bit_cast<double>(magnitude | sign);
 }

@@ -78,6 +78,35 @@ TEST(Real48, AgreesWithTheReferenceRoundingOnRandomBitPatterns)
     }
 }
 
+// The values that pass through unchanged: integers, values whose significand already fits in
+// 40 bits, and zeros, up to and across the edges of the range.
+TEST(Real48, AgreesWithTheReferenceRoundingOnIntegersAndExactValues)
+{
+    std::mt19937_64 random(40);
+    auto check = [](double x) {
+        auto got = RealRound(x);
+        auto want = reference_round(x);
+        ASSERT_EQ(got.has_value(), want.has_value()) << std::hexfloat << x;
+        if (got) {
+            ASSERT_EQ(std::memcmp(&*got, &*want, sizeof x), 0) << std::hexfloat << x << " " << *got;
+        }
+    };
+    for (double x : {0.0, -0.0, 1.0, -1.0, 0x1p40 - 1, 0x1p40 + 1, -(0x1p41 - 1), 0x1p-128,
+                     -0x1p-128, 0x1p-128 - 0x1p-180, 0x1p127 - 0x1p87, -(0x1p127 - 0x1p87), 0x1p127})
+        check(x);
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t bits = random();
+        // Integers of up to 42 bits, so some need rounding.
+        auto n = static_cast<std::int64_t>(bits >> 22) - (std::int64_t{1} << 41);
+        check(static_cast<double>(n >> (bits % 30)));
+        // A significand with the low 13 bits clear and any exponent, finite or not.
+        std::uint64_t exact = bits & ~std::uint64_t{0x1FFF};
+        double x;
+        std::memcpy(&x, &exact, sizeof x);
+        check(x);
+    }
+}
+
 TEST(Real48, MagnitudesFrom2To127AreNotRepresentable)
 {
     EXPECT_FALSE(RealRound(0x1p127));
