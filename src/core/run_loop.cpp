@@ -136,8 +136,9 @@ void Run(Interpreter& in)
             in.handled = true;
         } else {
             in.token = in.current_line.front();
-            in.args = in.current_line; // the same window, after the token
-            in.args.drop_front(1);
+            // The same line's window, after the token (set directly: a copy of the window
+            // would first look whether it holds an own text).
+            in.args.show_line(in.program, in.line_index, 1);
         }
         if (in.last_command == 255)
             in.last_command = 254;

@@ -73,6 +73,11 @@ TEST(ScanCache, CachedAndPlainRunsAgree)
                 L(t::assign, "d%=@\x81\"12\",c&)"), L(t::assign, "a$=\"x\\ty\",c&;b!,\"\",d%"),
                 L(t::assign, "d%=@\x81" "abc,1)")},
             "D%=1 C&=-5 B!=2.750000 A$=x\ty -52.750000  -10 "},
+        {"each statement reads its own line, also after one whose value became a copied text",
+            {L(t::declare, "k%,s%"), L(t::assign, "s%=3"), L(t::while_, "s%"),
+                L(t::assign, " k% = @\x81k%,s%) "), L(t::dec, "s%"), L(t::wend),
+                L(t::assign, "k%=@\x81k%,k%)")},
+            "K%=12 S%=0 "},
     };
     for (const auto& p : programs) {
         SCOPED_TRACE(p.what);
