@@ -13,9 +13,6 @@ namespace zorv {
 
 namespace {
 
-constexpr std::uint8_t tok_if = 133;
-constexpr std::uint8_t tok_ifnot = 135;
-
 // ---------------------------------------------------------------------------------------------
 // Conditionals
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/font.h"
 
+#include "platform/kernel/codepage.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,12 +32,6 @@ constexpr char32_t oem_high[128] = {
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-constexpr char32_t ansi_high_block[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 // Line weights of a box-drawing character: up, down, left, right (0 none, 1 single, 2 double).
 struct BoxLines {
     char32_t cp;
@@ -62,7 +58,7 @@ char32_t code_point_in(CodePage page, std::uint8_t byte)
         return byte;
     if (page == CodePage::oem)
         return oem_high[byte - 0x80];
-    return byte < 0xA0 ? ansi_high_block[byte - 0x80] : byte;
+    return ansi_code_point(byte);
 }
 
 namespace {

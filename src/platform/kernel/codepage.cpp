@@ -16,12 +16,6 @@ constexpr char32_t high_block[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char32_t code_point_of(unsigned char byte)
-{
-    if (byte >= 0x80 && byte < 0xA0)
-        return high_block[byte - 0x80];
-    return byte;
-}
 
 int byte_of(char32_t cp)
 {
@@ -35,12 +29,19 @@ int byte_of(char32_t cp)
 
 } // namespace
 
+char32_t ansi_code_point(unsigned char byte)
+{
+    if (byte >= 0x80 && byte < 0xA0)
+        return high_block[byte - 0x80];
+    return byte;
+}
+
 std::string ansi_to_utf8(std::string_view ansi)
 {
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 4);
     for (char c : ansi)
-        append_utf8(out, code_point_of(static_cast<unsigned char>(c)));
+        append_utf8(out, ansi_code_point(static_cast<unsigned char>(c)));
     return out;
 }
 

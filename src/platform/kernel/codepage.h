@@ -8,6 +8,8 @@
 
 namespace zorv {
 
+// The Unicode code point of a Windows-1252 byte.
+char32_t ansi_code_point(unsigned char byte);
 std::string ansi_to_utf8(std::string_view ansi);
 // Characters without a Windows-1252 byte become "?". Malformed UTF-8 bytes are taken as
 // Latin-1.
