@@ -118,6 +118,7 @@ struct ResultOutput {
     std::unique_ptr<dos::DosFile> file; // mode 2
     bool write_failed = false;
     bool list_full_reported = false;
+    std::string pending; // of SQL.DAT
 
     void line(std::string text)
     {
@@ -140,12 +141,24 @@ struct ResultOutput {
         }
     }
 
+    // SQL.DAT is written in blocks; a short write is reported once.
     void write(std::string_view bytes)
     {
         if (!file || write_failed)
             return;
-        auto r = file->write(bytes.data(), bytes.size());
-        if (!r || r.value != bytes.size()) {
+        pending.append(bytes);
+        if (pending.size() >= 65536)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!file || write_failed || pending.empty())
+            return;
+        auto r = file->write(pending.data(), pending.size());
+        const bool complete = r && r.value == pending.size();
+        pending.clear();
+        if (!complete) {
             write_failed = true;
             ReportWarning(in, 303, "SQL.DAT");
         }
@@ -411,6 +424,7 @@ void st_sqlexec(Interpreter& in)
             out.file = std::move(file.value);
         }
         fetch_result_set(in, s, statement, columns, out);
+        out.flush();
         out.file.reset();
     } else {
         std::int32_t rows = 0;

@@ -6,6 +6,7 @@
 #include "listing/listing.h"
 #include "platform/kernel/odbc_module.h"
 #include "support/test_interpreter.h"
+#include "ui/ui_state.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,15 @@ TEST(OdbcScript, StatementsBeforeAConnectionAreFatal)
         ASSERT_FALSE(t.log().empty());
         EXPECT_NE(t.log().front().find("ODBC ist nicht initialisiert!"), std::string::npos) << t.log().front();
     }
+}
+
+TEST(OdbcScript, ConsoleOutputIsRefusedWhilePrinting)
+{
+    test::TestInterpreter t;
+    ui(t.in).print_mode = true;
+    EXPECT_EQ(run_listing(t, "SQLEXEC \"SELECT 1\",0\n"), 3);
+    ASSERT_FALSE(t.log().empty());
+    EXPECT_NE(t.log().front().find("SQLEXEC"), std::string::npos) << t.log().front();
 }
 
 } // namespace
