@@ -68,8 +68,7 @@ int apply_to_line(int fd, const Dcb& dcb)
     if (::tcgetattr(fd, &t) != 0)
         return 0; // not a line: nothing to set
     ::cfmakeraw(&t);
-    ::cfsetispeed(&t, speed);
-    ::cfsetospeed(&t, speed);
+    ::cfsetspeed(&t, speed);
     static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS)) | CLOCAL | CREAD
         | sizes[dcb.byte_size - 5];
@@ -94,6 +93,15 @@ int apply_to_line(int fd, const Dcb& dcb)
     t.c_cc[VSTOP] = static_cast<cc_t>(dcb.xoff_char);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &t) == 0)
+        return 0;
+    // A pseudo-terminal has no framing of its own: it keeps eight data bits without parity
+    // and refuses anything else. Its other settings still follow the block.
+    termios now{};
+    if (::tcgetattr(fd, &now) != 0)
+        return comm_error::hardware;
+    constexpr tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR;
+    t.c_cflag = (t.c_cflag & ~framing) | (now.c_cflag & framing);
     return ::tcsetattr(fd, TCSANOW, &t) == 0 ? 0 : comm_error::hardware;
 }
 

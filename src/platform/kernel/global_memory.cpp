@@ -7,8 +7,10 @@ namespace zorv {
 namespace {
 
 // Selectors as a protected-mode local descriptor table hands them out: index << 3, table
-// bit and privilege level 3 set. Index 0 stays unused, so selector 0 is never valid.
-constexpr std::uint16_t selector_count = 8192;
+// bit and privilege level 3 set. Index 0 stays unused, so selector 0 is never valid. Like
+// every handle of the platform a selector stays below 0x8000, so a script that reads it as a
+// signed integer gets the same number.
+constexpr std::uint16_t selector_count = 4096;
 constexpr std::uint16_t selector_of(std::uint16_t index) { return static_cast<std::uint16_t>((index << 3) | 7); }
 
 } // namespace

@@ -132,11 +132,16 @@ std::string ProgramStarter::find_program(std::string_view ansi_name, std::uint16
     if (has_folder) {
         // A DOS path: found through its drive, with ".EXE" or ".COM" when it names none.
         const std::size_t last = oem.find_last_of(":\\/");
-        const bool has_extension = oem.find('.', last + 1) != std::string::npos;
+        const bool has_extension = oem.find('.', last == std::string::npos ? 0 : last + 1) != std::string::npos;
+        // Host programs have no DOS extension: "TOUCH.EXE" is also found as "TOUCH".
         std::vector<std::string> candidates{oem};
         if (!has_extension) {
             candidates.push_back(oem + ".EXE");
             candidates.push_back(oem + ".COM");
+        } else if (oem.size() > 4) {
+            std::string ext = lower_ascii(oem.substr(oem.size() - 4));
+            if (ext == ".exe" || ext == ".com")
+                candidates.push_back(oem.substr(0, oem.size() - 4));
         }
         for (const std::string& c : candidates) {
             std::uint16_t e = 0;
