@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -39,8 +40,9 @@ struct TestInterpreter {
     Platform platform;
     Interpreter in;
 
-    explicit TestInterpreter(std::vector<std::string> answers = {})
-        : platform(test_platform_options(), automation_with(answers))
+    explicit TestInterpreter(std::vector<std::string> answers = {},
+        const std::function<void(PlatformOptions&)>& adjust = {})
+        : platform(test_platform_options(adjust), automation_with(answers))
         , in(platform, runtime_handler_tables())
     {
     }
@@ -71,9 +73,11 @@ struct TestInterpreter {
 
 private:
     // A Windows directory of the test's own, so no test reads or writes the user's WIN.INI.
-    static PlatformOptions test_platform_options()
+    static PlatformOptions test_platform_options(const std::function<void(PlatformOptions&)>& adjust)
     {
         PlatformOptions o;
+        if (adjust)
+            adjust(o);
         char pattern[] = "/tmp/zorv-windows-XXXXXX";
         if (const char* dir = ::mkdtemp(pattern))
             o.windows_dir = dir;
