@@ -334,5 +334,24 @@ TEST(ProgramStart, HandlesAndUsageStayInTheSignedRange)
     EXPECT_EQ(refusing.WinExec("true", 1), exec_error::file_not_found);
 }
 
+TEST(PlatformHandles, LieWhereSignAndZeroExtensionAgree)
+{
+    GlobalMemory memory;
+    std::uint16_t lowest = 0xFFFF, highest = 0;
+    for (std::uint16_t h; (h = memory.GlobalAlloc(0, 16)) != 0;) {
+        lowest = std::min(lowest, h);
+        highest = std::max(highest, h);
+    }
+    EXPECT_GE(lowest, 0x0040);
+    EXPECT_LE(highest, 0x7FFF);
+    test::TestInterpreter t;
+    WindowManager& w = t.platform.user();
+    for (std::uint16_t h : {w.GetDesktopWindow(), w.CreateMenu(), w.LoadIcon(0, 32512),
+             t.platform.gdi().GetStockObject(0), t.platform.program_manager_window()}) {
+        EXPECT_GE(h, 0x0040);
+        EXPECT_LE(h, 0x7FFF);
+    }
+}
+
 } // namespace
 } // namespace zorv

@@ -60,7 +60,8 @@ std::string Platform::GetWindowsDirectory()
     if (!m_windows_dos_path.empty())
         return m_windows_dos_path;
     std::string host = m_profile.windows_dir();
-    ::mkdir(host.c_str(), 0755); // a Windows directory exists
+    std::error_code ignored;
+    std::filesystem::create_directories(host, ignored); // a Windows directory exists
     host = absolute(host);
     std::string oem = dos::dos_path_of_host(m_dos, host);
     if (oem.empty()) {
