@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorv {
@@ -143,7 +144,7 @@ public:
         // A short tone through SDL audio; the terminal's bell when there is no audio device.
         if (!m_audio_tried) {
             m_audio_tried = true;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            if (choose_audio_drivers() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
                 SDL_AudioSpec want{};
                 want.freq = beep_rate;
                 want.format = AUDIO_S16SYS;
@@ -219,6 +220,38 @@ public:
 
 private:
     static constexpr int beep_rate = 22050;
+
+    // The audio drivers worth trying: those whose sound server or device is there (without
+    // one a driver can only fail, and some fail noisily). False when none is left. A driver
+    // the user names in SDL_AUDIODRIVER is taken as it is.
+    static bool choose_audio_drivers()
+    {
+        if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen)
+            return true;
+        auto exists = [](const std::string& path) {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0;
+        };
+        const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+        const std::string runtime = runtime_dir ? runtime_dir : "";
+        const char* pulse = std::getenv("PULSE_SERVER");
+        const bool card = exists("/dev/snd");
+        std::string list;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            const std::string name = SDL_GetAudioDriver(i);
+            const bool usable = name == "pulseaudio" ? (pulse && *pulse) || (!runtime.empty() && exists(runtime + "/pulse/native"))
+                : name == "pipewire"                 ? !runtime.empty() && exists(runtime + "/pipewire-0")
+                : name == "alsa" || name == "sndio"  ? card
+                : name == "dsp"                      ? exists("/dev/dsp")
+                                                     : false;
+            if (usable)
+                list += (list.empty() ? "" : ",") + name;
+        }
+        if (list.empty())
+            return false;
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, list.c_str());
+        return true;
+    }
     bool m_audio_tried = false;
     SDL_AudioDeviceID m_audio = 0;
 
