@@ -7,6 +7,7 @@
 #include "platform/dos/host_names.h"
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
+#include "platform/user/icons.h"
 #include "values/scanner.h"
 
 #include <algorithm>
@@ -245,36 +246,6 @@ void fn_cmdparam(Interpreter& in)
     }
 }
 
-std::uint16_t read16(const std::string& b, std::size_t at)
-{
-    return at + 1 < b.size() ? static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8)) : 0;
-}
-
-// The icons of a file's bytes: an icon file holds one; a 16-bit executable as many as its
-// resource table has icon groups; anything else none.
-unsigned count_icons(const std::string& b)
-{
-    if (b.size() >= 6 && read16(b, 0) == 0 && read16(b, 2) == 1 && read16(b, 4) >= 1)
-        return 1;
-    if (b.size() < 0x40 || b[0] != 'M' || b[1] != 'Z')
-        return 0;
-    const std::size_t ne = read16(b, 0x3C) | (static_cast<std::size_t>(read16(b, 0x3E)) << 16);
-    if (ne + 0x40 > b.size() || b[ne] != 'N' || b[ne + 1] != 'E')
-        return 0;
-    std::size_t at = ne + read16(b, ne + 0x24) + 2; // past the alignment shift
-    constexpr std::uint16_t group_icon = 0x800E;
-    while (at + 8 <= b.size()) {
-        const std::uint16_t type = read16(b, at);
-        if (type == 0)
-            break;
-        const std::uint16_t count = read16(b, at + 2);
-        if (type == group_icon)
-            return count;
-        at += 8 + static_cast<std::size_t>(count) * 12;
-    }
-    return 0;
-}
-
 void fn_iconcount(Interpreter& in)
 {
     ScanArgument(in, ')', kind_raw_text);
@@ -291,7 +262,7 @@ void fn_iconcount(Interpreter& in)
             bytes.append(chunk, r.value);
         }
     }
-    unsigned_result(in, count_icons(bytes));
+    unsigned_result(in, icon_count_of_file(bytes));
 }
 
 } // namespace
