@@ -218,13 +218,18 @@ std::uint16_t ProgramStarter::WinExec(std::string_view command_line, int)
     if (rc != 0)
         return error_of_spawn(rc);
 
-    // The next free handle; handles of ended programs come back into use.
+    // Programs that have ended are reaped (no zombie waits for a question about its usage);
+    // their handles come back into use.
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        int status = 0;
+        it = ::waitpid(it->second, &status, WNOHANG) == 0 ? std::next(it) : m_running.erase(it);
+    }
     for (int tries = 0; tries < (last_instance - first_instance) / instance_step + 1; ++tries) {
         if (m_next_instance < first_instance || m_next_instance > last_instance)
             m_next_instance = first_instance;
         std::uint16_t h = m_next_instance;
         m_next_instance = static_cast<std::uint16_t>(m_next_instance + instance_step);
-        if (!m_running.count(h) || GetModuleUsage(h) == 0) {
+        if (!m_running.count(h)) {
             m_running[h] = pid;
             return h;
         }
