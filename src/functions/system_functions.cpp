@@ -141,7 +141,7 @@ void fn_commread(Interpreter& in)
     if (count < 1)
         return; // nothing asked for: nothing read
     CommDriver& comm = in.platform.comm();
-    std::uint8_t buffer[255];
+    std::uint8_t buffer[255] = {};
     int r = comm.ReadComm(port, buffer, count);
     if (r < 0) {
         // An error is pending: the text is empty, and what was taken waits for the next read
