@@ -180,9 +180,14 @@ void fn_execute(Interpreter& in)
     unsigned_result(in, in.platform.WinExec(command.view(), show));
 }
 
+// The usage of a started program's instance, of the runtime itself, or of a loaded library.
 void fn_moduleusage(Interpreter& in)
 {
-    signed_result(in, in.platform.programs().GetModuleUsage(static_cast<std::uint16_t>(scan_int(in, ')'))));
+    const auto handle = static_cast<std::uint16_t>(scan_int(in, ')'));
+    int usage = in.platform.programs().GetModuleUsage(handle);
+    if (usage == 0)
+        usage = in.platform.modules().GetModuleUsage(handle);
+    signed_result(in, usage);
 }
 
 // ---- environment, clipboard, command line, icons --------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/comm_ports.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/modules.h"
 #include "platform/kernel/oem_codepage.h"
 #include "platform/kernel/port_space.h"
 #include "platform/kernel/profile.h"
@@ -70,6 +71,7 @@ struct PlatformOptions {
     std::map<int, std::string> com_ports; // COM number -> host device (--com N=DEVICE)
     bool no_exec = false;     // every program start fails as "file not found"
     std::string help_viewer;  // the host program that shows help files; empty: none
+    bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
 };
 
 class WindowManager;
@@ -91,6 +93,8 @@ public:
     GlobalMemory& memory() { return m_memory; }
     // KERNEL: WIN.INI and private INI files.
     ProfileService& profile() { return m_profile; }
+    // KERNEL: the built-in modules (LoadLibrary, GetProcAddress, FreeLibrary).
+    ModuleTable& modules() { return m_modules; }
     // KERNEL: AnsiToOem / OemToAnsi.
     const OemCodePage& oem() const { return m_oem; }
     // DOS: the local date and time.
@@ -172,6 +176,7 @@ private:
     OemCodePage m_oem{m_options.oem_code_page};
     Clock m_clock;
     dos::DosFileSystem m_dos{m_oem};
+    ModuleTable m_modules;
     WindowsVersion m_version;
     AtomTable m_atoms;
     CommDriver m_comm{m_options.com_ports};

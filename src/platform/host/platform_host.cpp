@@ -3,6 +3,7 @@
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/odbc_module.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 
@@ -48,6 +49,7 @@ Platform::Platform(PlatformOptions options, Automation& automation)
         m_automation.log("{\"event\":\"port\",\"port\":" + std::to_string(port) + ",\"value\":"
             + std::to_string(value) + ",\"width\":" + std::to_string(width) + "}");
     };
+    m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
 }
 
 Platform::~Platform() { remove_windows_drive_folder(); }

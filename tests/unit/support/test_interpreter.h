@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -40,9 +39,15 @@ struct TestInterpreter {
     Platform platform;
     Interpreter in;
 
-    explicit TestInterpreter(std::vector<std::string> answers = {},
-        const std::function<void(PlatformOptions&)>& adjust = {})
-        : platform(test_platform_options(adjust), automation_with(answers))
+    explicit TestInterpreter(std::vector<std::string> answers = {})
+        : TestInterpreter(std::move(answers), [](PlatformOptions&) {})
+    {
+    }
+
+    // With platform options of the test's own (set on top of the test defaults).
+    template <typename Customize>
+    TestInterpreter(std::vector<std::string> answers, Customize customize)
+        : platform(customized(test_platform_options(), customize), automation_with(answers))
         , in(platform, runtime_handler_tables())
     {
     }
@@ -73,14 +78,18 @@ struct TestInterpreter {
 
 private:
     // A Windows directory of the test's own, so no test reads or writes the user's WIN.INI.
-    static PlatformOptions test_platform_options(const std::function<void(PlatformOptions&)>& adjust)
+    static PlatformOptions test_platform_options()
     {
         PlatformOptions o;
-        if (adjust)
-            adjust(o);
         char pattern[] = "/tmp/zorv-windows-XXXXXX";
         if (const char* dir = ::mkdtemp(pattern))
             o.windows_dir = dir;
+        return o;
+    }
+
+    template <typename Customize> static PlatformOptions customized(PlatformOptions o, Customize customize)
+    {
+        customize(o);
         return o;
     }
 
