@@ -3,6 +3,7 @@
 // Each is a thin wrapper around one or two platform calls; the scripts test the results.
 
 #include "core/errors.h"
+#include "data/long_names.h"
 #include "functions/function_families.h"
 #include "platform/dos/host_names.h"
 #include "platform/kernel/codepage.h"
@@ -257,7 +258,7 @@ void fn_iconcount(Interpreter& in)
     Text name = in.reg.text;
     std::string bytes;
     auto f = in.platform.dos().open(in.platform.oem().AnsiToOem(name.view()), dos::Access::read,
-        dos::NameMode::long_names);
+        CurrentNameMode(in));
     if (f) {
         char chunk[4096];
         for (;;) {

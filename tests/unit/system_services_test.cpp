@@ -238,7 +238,7 @@ ASSIGN s$=@JOIN$("[",@JOIN$(@CLIPTEXT$,"]"))
     EXPECT_EQ(t.in.variables.texts.find("S$")->view(), "[]");
     t.platform.clipboard().CloseClipboard();
     EXPECT_FALSE(t.platform.clipboard().IsClipboardFormatAvailable(clipboard_format::text));
-    EXPECT_EQ(t.platform.memory().largest_free_block(), GlobalMemory::max_block_size) << "the block was freed";
+    EXPECT_EQ(t.platform.memory().bytes_in_use(), 0u) << "the block was freed";
 }
 
 // ---- DDE ----------------------------------------------------------------------------------
