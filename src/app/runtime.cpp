@@ -70,6 +70,7 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.com_ports = options->com_ports;
     platform_options.no_exec = options->no_exec;
     platform_options.help_viewer = options->help_viewer;
+    platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.

@@ -72,6 +72,8 @@ struct PlatformOptions {
     bool no_exec = false;     // every program start fails as "file not found"
     std::string help_viewer;  // the host program that shows help files; empty: none
     bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
+    bool echo_module = false; // the test module ZVECHO, whose export hands back its parameters
+    std::map<std::string, std::string> dll_mappings; // DLL name -> host shared library (--dll)
 };
 
 class WindowManager;
