@@ -10,6 +10,7 @@
 #include "platform/kernel/global_memory.h"
 #include "platform/kernel/oem_codepage.h"
 #include "platform/kernel/profile.h"
+#include "platform/sound/sound_driver.h"
 
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,8 @@ public:
             | (m_version.dos_minor << 16) | (m_version.dos_major << 24));
     }
     void set_windows_version(WindowsVersion v) { m_version = v; }
+    // SOUND: the voice driver, and the mixer the wave sounds play through.
+    SoundDriver& sound() { return m_sound; }
 
 private:
     PlatformOptions m_options;
@@ -137,6 +140,8 @@ private:
     Clock m_clock;
     dos::DosFileSystem m_dos{m_oem};
     WindowsVersion m_version;
+    // Last: it closes the audio device while the host backend is still there.
+    SoundDriver m_sound{*this};
 };
 
 } // namespace zorv
