@@ -69,7 +69,7 @@ constexpr ErrorText error_texts[] = {
     {mcierr::bad_integer, "Eine Zahl im Befehl ist ung\xFCltig oder fehlt."},
     {mcierr::missing_parameter, "Im Befehl fehlt ein Parameter."},
     {mcierr::unsupported_function, "Das MCI-Ger\xE4t kann diesen Befehl nicht ausf\xFChren."},
-    {mcierr::file_not_found, "Die angegebene Datei wurde nicht gefunden oder ist keine abspielbare Wave-Datei."},
+    {mcierr::file_not_found, "Die Datei fehlt oder ist keine abspielbare Wave-Datei."},
     {mcierr::cannot_use_all, "Der Ger\xE4tename \"all\" ist bei diesem Befehl nicht zul\xE4ssig."},
     {mcierr::extension_not_found, "Der Dateierweiterung ist kein MCI-Ger\xE4t zugeordnet."},
     {mcierr::outofrange, "Der angegebene Wert liegt au\xDF" "erhalb des zul\xE4ssigen Bereichs."},

@@ -61,14 +61,16 @@ int semitone_of(char letter)
     }
 }
 
-// One note (semitone 0..11) or a rest (semitone -1) with its sign, length and dot.
-int play_note(MusicSettings& s, TuneReader& r, int semitone, const QueueTone& queue)
+enum class NoteKind { note, rest };
+
+// One note (semitone 0..11) or a rest with its sign, length and dot.
+int play_note(MusicSettings& s, TuneReader& r, NoteKind kind, int semitone, const QueueTone& queue)
 {
     const char sign = r.peek();
     if (sign == '#' || sign == '+' || sign == '-') {
         r.take();
         // Signs after a rest are read and left without effect.
-        if (semitone >= 0)
+        if (kind == NoteKind::note)
             semitone += sign == '-' ? -1 : 1;
     }
     int length = s.length;
@@ -82,7 +84,7 @@ int play_note(MusicSettings& s, TuneReader& r, int semitone, const QueueTone& qu
         r.take();
     const int d = music_duration(s.tempo, length, dotted);
     const std::uint32_t rest = note_table[0];
-    if (semitone < 0)
+    if (kind == NoteKind::rest)
         return queue(rest, d);
     // A raised B or a lowered C reaches the neighbouring octave; the table's ends hold.
     const int entry = std::clamp(1 + 12 * s.octave + semitone, 1, note_table_size - 1);
@@ -120,7 +122,7 @@ int play_music_string(MusicSettings& s, std::string_view tune, const QueueTone& 
     while (!r.at_end()) {
         const char c = r.take();
         if (int semitone = semitone_of(c); semitone >= 0) {
-            if (int e = play_note(s, r, semitone, queue))
+            if (int e = play_note(s, r, NoteKind::note, semitone, queue))
                 return e;
             continue;
         }
@@ -128,7 +130,7 @@ int play_music_string(MusicSettings& s, std::string_view tune, const QueueTone& 
         case '<': set_octave(s, s.octave - 1); break;
         case '>': set_octave(s, s.octave + 1); break;
         case 'P':
-            if (int e = play_note(s, r, -1, queue))
+            if (int e = play_note(s, r, NoteKind::rest, 0, queue))
                 return e;
             break;
         case 'L':

@@ -122,7 +122,7 @@ void st_playsound(Interpreter& in)
     ScanArgument(in, ',', kind_raw_text);
     Text file = in.reg.text;
     // A name without a short form (a sound alias of WIN.INI, a missing file) stays as it is.
-    if (UseLongNames(in)) {
+    if (!file.empty() && UseLongNames(in)) {
         Text short_form = ShortName(in, file.view());
         if (!short_form.empty())
             file = short_form;

@@ -156,8 +156,9 @@ TEST(WaveFile, ChunkRules)
         SCOPED_TRACE(c.what);
         auto w = read_wave(c.file);
         EXPECT_EQ(w ? w->frames() : 0, c.frames);
-        if (w)
+        if (w) {
             EXPECT_LE(w->data.data() + w->data.size(), c.file.data() + c.file.size());
+        }
     }
 }
 
