@@ -13,7 +13,9 @@
 #include <SDL.h>
 #endif
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <iterator>
 #include <cstdlib>
@@ -300,6 +302,51 @@ TEST_F(SdlWindow, TuneAndWaveFileReachTheAudioDevice)
     std::string log_text((std::istreambuf_iterator<char>(log_in)), std::istreambuf_iterator<char>());
     EXPECT_NE(log_text.find("{\"event\":\"voice\",\"hz\":880,\"duration\":41}"), std::string::npos);
     EXPECT_NE(log_text.find("{\"event\":\"wave\",\"file\":\"C:\\\\KLANG.WAV\",\"flags\":0}"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST_F(SdlWindow, AnAudioDeviceThatCannotOpenIsSaidOnceAndTheProgramGoesOnSilent)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zorv-noaudio-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const auto program = test::compiled({
+        "\xE3" "440,3760",     // TONE: ten seconds if it were heard
+        "\xE4" "46,1,0",       // NOTE
+        "\xF2" "\"T60 L1 CDE\"", // MUSIC: twelve seconds
+        "\xA2" "\"fertig\"",
+    });
+    const fs::path file = dir / "PROGRAM.ZVC";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+    const std::string dump = (dir / "console.txt").string();
+    const std::string name = file.string();
+    const char* argv[] = {"zorvrun", "--console-dump", dump.c_str(), name.c_str()};
+    const fs::path err = dir / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = run_runtime(4, argv);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(fd);
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    std::ifstream e(err);
+    std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    const auto first = text.find("no audio device");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("no audio device", first + 1), std::string::npos) << text;
+    std::ifstream d(dump);
+    std::string line;
+    std::getline(d, line);
+    EXPECT_EQ(line, "fertig");
     fs::remove_all(dir);
 }
 
