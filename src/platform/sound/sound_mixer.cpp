@@ -75,7 +75,7 @@ bool SoundMixer::stream_active(int id) const
     if (it == m_streams.end())
         return false;
     const Stream& s = it->second;
-    return s.position < s.samples.size() / 2;
+    return s.loop || s.position < s.samples.size() / 2;
 }
 
 std::size_t SoundMixer::stream_position(int id) const
