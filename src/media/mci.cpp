@@ -52,6 +52,33 @@ std::string type_of_extension(std::string_view name)
     return "?";
 }
 
+// What the device name of a command says: its type and element ("type!element", a device
+// type alone, or a file whose extension names the type). 0 for a waveaudio device, otherwise
+// the MCI error.
+int resolve_device(const std::string& name, const std::string& given_type, std::string& type,
+    std::string& element)
+{
+    type = given_type;
+    element = name;
+    if (!type.empty()) {
+    } else if (auto bang = name.find('!'); bang != std::string::npos) {
+        type = lower(name.substr(0, bang));
+        element = name.substr(bang + 1);
+    } else if (is_device_type(name)) {
+        type = lower(name);
+        element.clear();
+    } else {
+        type = type_of_extension(name);
+        if (type.empty())
+            return mcierr::invalid_device_name;
+        if (type == "?")
+            return mcierr::extension_not_found;
+    }
+    if (type != "waveaudio")
+        return is_device_type(type) ? mcierr::device_not_installed : mcierr::invalid_device_name;
+    return 0;
+}
+
 struct ErrorText {
     int error;
     const char* text;
@@ -109,7 +136,7 @@ std::optional<std::vector<std::string>> split_words(std::string_view s)
 
 } // namespace
 
-struct Mci::Device {
+struct MciDevice {
     int id = 0;
     std::string key;
     std::string element;
@@ -143,7 +170,7 @@ struct Mci::Device {
 };
 
 // The words after the device name, with wait and notify taken out.
-struct Mci::Words {
+struct MciWords {
     std::vector<std::string> rest;
     std::size_t at = 0;
     bool wait = false;
@@ -160,6 +187,169 @@ struct Mci::Words {
     }
     std::optional<std::string> value() { return done() ? std::nullopt : std::optional(rest[at++]); }
 };
+
+namespace {
+
+void refresh(Interpreter& in, MciDevice& d)
+{
+    if (d.mode != Mode::playing)
+        return;
+    SoundMixer& mixer = in.platform.sound().mixer();
+    if (mixer.stream_active(d.stream)) {
+        d.position = std::min(d.play_to,
+            d.play_from + convert_frames(mixer.stream_position(d.stream), mixer.rate_hz(), d.rate()));
+        return;
+    }
+    mixer.remove_stream(d.stream);
+    d.stream = 0;
+    d.mode = Mode::stopped;
+    d.position = d.play_to;
+}
+
+// Ends playing (stopped) or holds it (paused; a stopped device stays stopped).
+void halt(Interpreter& in, MciDevice& d, Mode mode)
+{
+    refresh(in, d);
+    if (d.stream)
+        in.platform.sound().mixer().remove_stream(d.stream);
+    d.stream = 0;
+    if (d.mode != Mode::stopped || mode == Mode::stopped)
+        d.mode = mode;
+}
+
+// Plays frames [from, to) of the sound; with `wait` until they have played.
+void start(Interpreter& in, MciDevice& d, std::size_t from, std::size_t to, bool wait)
+{
+    SoundMixer& mixer = in.platform.sound().mixer();
+    const int rate = mixer.rate_hz();
+    std::vector<std::int16_t> samples;
+    if (rate > 0)
+        samples = wave_to_stereo(d.wave->sound, from, to, rate);
+    d.play_from = from;
+    d.play_to = to;
+    d.position = from;
+    d.stream = mixer.add_stream(std::move(samples), false);
+    d.mode = Mode::playing;
+    if (wait) {
+        wait_for_stream(in, d.stream);
+        refresh(in, d);
+        if (d.mode == Mode::playing)
+            halt(in, d, Mode::stopped);
+    }
+}
+
+// A position in the device's time format, within the sound.
+int position_arg(const MciDevice& d, MciWords& w, std::size_t& frames)
+{
+    auto v = w.value();
+    if (!v)
+        return mcierr::missing_parameter;
+    auto n = parse_long(*v);
+    if (!n || *n < 0)
+        return mcierr::bad_integer;
+    const std::uint64_t f = d.to_frames(static_cast<std::uint64_t>(*n));
+    if (f > d.frames())
+        return mcierr::outofrange;
+    frames = static_cast<std::size_t>(f);
+    return 0;
+}
+
+MciResult status_of(const MciDevice& d, MciWords& w)
+{
+    std::string item;
+    for (; !w.done(); ++w.at)
+        item += (item.empty() ? "" : " ") + lower(w.rest[w.at]);
+    if (item.empty())
+        return {mcierr::missing_parameter, {}};
+    if (item == "mode")
+        return {0, d.mode == Mode::playing ? "playing" : d.mode == Mode::paused ? "paused" : "stopped"};
+    if (item == "ready" || item == "media present")
+        return {0, "true"};
+    if (item == "number of tracks" || item == "current track")
+        return {0, "1"};
+    if (item == "time format")
+        return {0, d.format == TimeFormat::samples ? "samples" : d.format == TimeFormat::bytes ? "bytes" : "milliseconds"};
+    if (item == "start position")
+        return {0, "0"};
+    if (item == "format tag")
+        return {0, "pcm"};
+    const WaveFormat f = d.wave ? d.wave->sound.format : WaveFormat{};
+    const std::pair<const char*, std::uint64_t> numbers[] = {
+        {"length", d.to_units(d.frames())},
+        {"position", d.to_units(d.position)},
+        {"channels", static_cast<std::uint64_t>(f.channels)},
+        {"samplespersec", static_cast<std::uint64_t>(f.rate_hz)},
+        {"bitspersample", static_cast<std::uint64_t>(f.bits)},
+        {"bytespersec", static_cast<std::uint64_t>(f.rate_hz) * static_cast<std::uint64_t>(f.block_align)},
+        {"alignment", static_cast<std::uint64_t>(f.block_align)},
+    };
+    for (const auto& [name, value] : numbers)
+        if (item == name)
+            return d.wave ? MciResult{0, std::to_string(value)} : MciResult{mcierr::nonapplicable_function, {}};
+    return {mcierr::unrecognized_keyword, {}};
+}
+
+MciResult set_time_format(MciDevice& d, MciWords& w)
+{
+    if (w.done())
+        return {mcierr::missing_parameter, {}};
+    if (!w.take("time") || !w.take("format"))
+        return {mcierr::unrecognized_keyword, {}};
+    const std::string v = w.peek();
+    ++w.at;
+    if (v == "milliseconds" || v == "ms")
+        d.format = TimeFormat::milliseconds;
+    else if (v == "samples")
+        d.format = TimeFormat::samples;
+    else if (v == "bytes")
+        d.format = TimeFormat::bytes;
+    else
+        return {v.empty() ? mcierr::missing_parameter : mcierr::bad_time_format, {}};
+    return w.done() ? MciResult{} : MciResult{mcierr::unrecognized_keyword, {}};
+}
+
+MciResult seek(Interpreter& in, MciDevice& d, MciWords& w)
+{
+    if (!w.take("to"))
+        return {w.done() ? mcierr::missing_parameter : mcierr::unrecognized_keyword, {}};
+    std::size_t target = 0;
+    if (w.take("start"))
+        target = 0;
+    else if (w.take("end"))
+        target = d.frames();
+    else if (int e = position_arg(d, w, target))
+        return {e, {}};
+    if (!w.done())
+        return {mcierr::unrecognized_keyword, {}};
+    halt(in, d, Mode::stopped);
+    d.position = target;
+    return {};
+}
+
+// play [from n] [to n]: from the position (from the start once played to the end).
+MciResult play(Interpreter& in, MciDevice& d, MciWords& w)
+{
+    std::size_t from = d.position >= d.frames() ? 0 : d.position;
+    std::size_t to = d.frames();
+    while (!w.done()) {
+        if (w.take("from")) {
+            if (int e = position_arg(d, w, from))
+                return {e, {}};
+        } else if (w.take("to")) {
+            if (int e = position_arg(d, w, to))
+                return {e, {}};
+        } else {
+            return {mcierr::unrecognized_keyword, {}};
+        }
+    }
+    if (from > to)
+        return {mcierr::outofrange, {}};
+    halt(in, d, Mode::stopped);
+    start(in, d, from, to, w.wait);
+    return {};
+}
+
+} // namespace
 
 Mci::Mci() = default;
 Mci::~Mci() = default;
@@ -204,27 +394,11 @@ void Mci::close(Interpreter& in, const std::string& key)
     m_devices.erase(it);
 }
 
-void Mci::refresh(Interpreter& in, Device& d)
-{
-    if (d.mode != Mode::playing)
-        return;
-    SoundMixer& mixer = in.platform.sound().mixer();
-    if (mixer.stream_active(d.stream)) {
-        d.position = std::min(d.play_to,
-            d.play_from + convert_frames(mixer.stream_position(d.stream), mixer.rate_hz(), d.rate()));
-        return;
-    }
-    mixer.remove_stream(d.stream);
-    d.stream = 0;
-    d.mode = Mode::stopped;
-    d.position = d.play_to;
-}
-
 MciResult Mci::run(Interpreter& in, std::string_view command)
 {
     // Devices opened for one play that has ended are closed now.
     for (auto it = m_devices.begin(); it != m_devices.end();) {
-        Device& d = *it->second;
+        MciDevice& d = *it->second;
         refresh(in, d);
         auto next = std::next(it);
         if (d.auto_open && d.mode != Mode::playing)
@@ -237,7 +411,7 @@ MciResult Mci::run(Interpreter& in, std::string_view command)
     if (words->empty())
         return {mcierr::missing_command_string, {}};
     const std::string verb = lower((*words)[0]);
-    Words w;
+    MciWords w;
     for (std::size_t i = 2; i < words->size(); ++i) {
         const std::string l = lower((*words)[i]);
         if (l == "wait")
@@ -271,12 +445,12 @@ MciResult Mci::run(Interpreter& in, std::string_view command)
         }
         if (verb == "stop" && w.done()) {
             for (auto& [key, d] : m_devices)
-                device_command(in, verb, *d, w, false);
+                device_command(in, verb, *d, w);
             return {};
         }
         return {mcierr::cannot_use_all, {}};
     }
-    Device* device = nullptr;
+    MciDevice* device = nullptr;
     bool auto_opened = false;
     if (int e = find(in, name, device, auto_opened))
         return {e, {}};
@@ -285,7 +459,7 @@ MciResult Mci::run(Interpreter& in, std::string_view command)
         return {mcierr::notify_on_auto_open, {}};
     }
     const std::string key = device->key;
-    MciResult r = device_command(in, verb, *device, w, auto_opened);
+    MciResult r = device_command(in, verb, *device, w);
     if (auto_opened && verb != "close") {
         auto it = m_devices.find(key);
         if (it != m_devices.end() && it->second->mode != Mode::playing)
@@ -294,33 +468,23 @@ MciResult Mci::run(Interpreter& in, std::string_view command)
     return r;
 }
 
-int Mci::find(Interpreter& in, const std::string& name, Device*& device, bool& auto_opened)
+int Mci::find(Interpreter& in, const std::string& name, MciDevice*& device, bool& auto_opened)
 {
     if (auto it = m_devices.find(upper(name)); it != m_devices.end()) {
         device = it->second.get();
         return 0;
     }
     // Not open: a wave file (or "waveaudio!file") is opened for this command.
-    std::string element = name;
     std::string type;
-    if (auto bang = name.find('!'); bang != std::string::npos) {
-        type = lower(name.substr(0, bang));
-        element = name.substr(bang + 1);
-    } else if (is_device_type(name)) {
-        return lower(name) == "waveaudio" ? mcierr::invalid_device_name : mcierr::device_not_installed;
-    } else {
-        type = type_of_extension(name);
-    }
-    if (type.empty())
+    std::string element;
+    if (int e = resolve_device(name, {}, type, element))
+        return e;
+    if (element.empty())
         return mcierr::invalid_device_name;
-    if (type == "?")
-        return mcierr::extension_not_found;
-    if (type != "waveaudio")
-        return is_device_type(type) ? mcierr::device_not_installed : mcierr::invalid_device_name;
     auto wave = load_wave(in, element);
     if (!wave)
         return mcierr::file_not_found;
-    auto d = std::make_unique<Device>();
+    auto d = std::make_unique<MciDevice>();
     d->id = m_next_id++;
     d->key = upper(name);
     d->element = element;
@@ -332,7 +496,7 @@ int Mci::find(Interpreter& in, const std::string& name, Device*& device, bool& a
     return 0;
 }
 
-MciResult Mci::open(Interpreter& in, Words& w)
+MciResult Mci::open(Interpreter& in, MciWords& w)
 {
     std::string name = *w.value();
     std::string type;
@@ -353,26 +517,14 @@ MciResult Mci::open(Interpreter& in, Words& w)
             return {mcierr::unrecognized_keyword, {}};
         }
     }
-    std::string element = name;
-    if (auto bang = name.find('!'); bang != std::string::npos && type.empty()) {
-        type = lower(name.substr(0, bang));
-        element = name.substr(bang + 1);
-    } else if (type.empty() && is_device_type(name)) {
-        type = lower(name);
-        element.clear();
-    } else if (type.empty()) {
-        type = type_of_extension(name);
-        if (type.empty())
-            return {mcierr::invalid_device_name, {}};
-        if (type == "?")
-            return {mcierr::extension_not_found, {}};
-    }
-    if (type != "waveaudio")
-        return {is_device_type(type) ? mcierr::device_not_installed : mcierr::invalid_device_name, {}};
+    const std::string given_type = type;
+    std::string element;
+    if (int e = resolve_device(name, given_type, type, element))
+        return {e, {}};
     const std::string key = upper(!alias.empty() ? alias : !element.empty() ? element : type);
     if (m_devices.count(key))
         return {alias.empty() ? mcierr::device_open : mcierr::duplicate_alias, {}};
-    auto d = std::make_unique<Device>();
+    auto d = std::make_unique<MciDevice>();
     if (!element.empty()) {
         d->wave = load_wave(in, element);
         if (!d->wave)
@@ -386,117 +538,23 @@ MciResult Mci::open(Interpreter& in, Words& w)
     return {0, std::to_string(id)};
 }
 
-MciResult Mci::device_command(Interpreter& in, const std::string& verb, Device& d, Words& w, bool)
+MciResult Mci::device_command(Interpreter& in, const std::string& verb, MciDevice& d, MciWords& w)
 {
-    SoundMixer& mixer = in.platform.sound().mixer();
     refresh(in, d);
-    auto halt = [&](Mode mode) {
-        refresh(in, d);
-        if (d.stream)
-            mixer.remove_stream(d.stream);
-        d.stream = 0;
-        if (d.mode != Mode::stopped || mode == Mode::stopped)
-            d.mode = mode;
-    };
-    auto start = [&](std::size_t from, std::size_t to) {
-        const int rate = mixer.rate_hz();
-        std::vector<std::int16_t> samples;
-        if (rate > 0)
-            samples = wave_to_stereo(d.wave->sound, from, to, rate);
-        d.play_from = from;
-        d.play_to = to;
-        d.position = from;
-        d.stream = mixer.add_stream(std::move(samples), false);
-        d.mode = Mode::playing;
-        if (w.wait) {
-            wait_for_stream(in, d.stream);
-            refresh(in, d);
-            if (d.mode == Mode::playing)
-                halt(Mode::stopped);
-        }
-    };
-    // A position of the time format, within the sound.
-    auto position_arg = [&](std::size_t& frames) -> int {
-        auto v = w.value();
-        if (!v)
-            return mcierr::missing_parameter;
-        auto n = parse_long(*v);
-        if (!n || *n < 0)
-            return mcierr::bad_integer;
-        const std::uint64_t f = d.to_frames(static_cast<std::uint64_t>(*n));
-        if (f > d.frames())
-            return mcierr::outofrange;
-        frames = static_cast<std::size_t>(f);
-        return 0;
-    };
-
     if (verb == "close") {
         if (!w.done())
             return {mcierr::unrecognized_keyword, {}};
         close(in, d.key);
         return {};
     }
-    if (verb == "status") {
-        std::string item;
-        for (; !w.done(); ++w.at)
-            item += (item.empty() ? "" : " ") + lower(w.rest[w.at]);
-        if (item.empty())
-            return {mcierr::missing_parameter, {}};
-        const bool has_sound = d.wave != nullptr;
-        const WaveFormat f = has_sound ? d.wave->sound.format : WaveFormat{};
-        if (item == "mode")
-            return {0, d.mode == Mode::playing ? "playing" : d.mode == Mode::paused ? "paused" : "stopped"};
-        if (item == "ready" || item == "media present")
-            return {0, "true"};
-        if (item == "number of tracks" || item == "current track")
-            return {0, "1"};
-        if (item == "time format")
-            return {0, d.format == TimeFormat::samples ? "samples" : d.format == TimeFormat::bytes ? "bytes" : "milliseconds"};
-        if (item == "start position")
-            return {0, "0"};
-        if (item == "format tag")
-            return {0, "pcm"};
-        if (item == "length" || item == "position" || item == "channels" || item == "samplespersec"
-            || item == "bitspersample" || item == "bytespersec" || item == "alignment") {
-            if (!has_sound)
-                return {mcierr::nonapplicable_function, {}};
-            if (item == "length")
-                return {0, std::to_string(d.to_units(d.frames()))};
-            if (item == "position")
-                return {0, std::to_string(d.to_units(d.position))};
-            if (item == "channels")
-                return {0, std::to_string(f.channels)};
-            if (item == "samplespersec")
-                return {0, std::to_string(f.rate_hz)};
-            if (item == "bitspersample")
-                return {0, std::to_string(f.bits)};
-            if (item == "bytespersec")
-                return {0, std::to_string(f.rate_hz * f.block_align)};
-            return {0, std::to_string(f.block_align)};
-        }
-        return {mcierr::unrecognized_keyword, {}};
-    }
-    if (verb == "set") {
-        if (w.done())
-            return {mcierr::missing_parameter, {}};
-        if (!w.take("time") || !w.take("format"))
-            return {mcierr::unrecognized_keyword, {}};
-        const std::string v = w.peek();
-        ++w.at;
-        if (v == "milliseconds" || v == "ms")
-            d.format = TimeFormat::milliseconds;
-        else if (v == "samples")
-            d.format = TimeFormat::samples;
-        else if (v == "bytes")
-            d.format = TimeFormat::bytes;
-        else
-            return {v.empty() ? mcierr::missing_parameter : mcierr::bad_time_format, {}};
-        return w.done() ? MciResult{} : MciResult{mcierr::unrecognized_keyword, {}};
-    }
+    if (verb == "status")
+        return status_of(d, w);
+    if (verb == "set")
+        return set_time_format(d, w);
     if (verb == "stop" || verb == "pause") {
         if (!w.done())
             return {mcierr::unrecognized_keyword, {}};
-        halt(verb == "stop" ? Mode::stopped : Mode::paused);
+        halt(in, d, verb == "stop" ? Mode::stopped : Mode::paused);
         return {};
     }
     if (!d.wave)
@@ -505,44 +563,12 @@ MciResult Mci::device_command(Interpreter& in, const std::string& verb, Device& 
         if (!w.done())
             return {mcierr::unrecognized_keyword, {}};
         if (d.mode == Mode::paused)
-            start(d.position, d.play_to);
+            start(in, d, d.position, d.play_to, w.wait);
         return {};
     }
-    if (verb == "seek") {
-        if (!w.take("to"))
-            return {w.done() ? mcierr::missing_parameter : mcierr::unrecognized_keyword, {}};
-        std::size_t target = 0;
-        if (w.take("start"))
-            target = 0;
-        else if (w.take("end"))
-            target = d.frames();
-        else if (int e = position_arg(target))
-            return {e, {}};
-        if (!w.done())
-            return {mcierr::unrecognized_keyword, {}};
-        halt(Mode::stopped);
-        d.position = target;
-        return {};
-    }
-    // play [from n] [to n]: from the position (from the start once played to the end).
-    std::size_t from = d.position >= d.frames() ? 0 : d.position;
-    std::size_t to = d.frames();
-    while (!w.done()) {
-        if (w.take("from")) {
-            if (int e = position_arg(from))
-                return {e, {}};
-        } else if (w.take("to")) {
-            if (int e = position_arg(to))
-                return {e, {}};
-        } else {
-            return {mcierr::unrecognized_keyword, {}};
-        }
-    }
-    if (from > to)
-        return {mcierr::outofrange, {}};
-    halt(Mode::stopped);
-    start(from, to);
-    return {};
+    if (verb == "seek")
+        return seek(in, d, w);
+    return play(in, d, w);
 }
 
 } // namespace zorv

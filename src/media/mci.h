@@ -47,6 +47,9 @@ inline constexpr int nonapplicable_function = 302;
 inline constexpr int device_not_installed = 306;
 } // namespace mcierr
 
+struct MciDevice;
+struct MciWords;
+
 struct MciResult {
     int error = 0;
     std::string answer; // ANSI
@@ -68,17 +71,14 @@ public:
     static std::string mciGetErrorString(int error);
 
 private:
-    struct Device;
-    struct Words;
     MciResult run(Interpreter& in, std::string_view command);
-    MciResult open(Interpreter& in, Words& w);
-    MciResult device_command(Interpreter& in, const std::string& verb, Device& d, Words& w, bool auto_opened);
+    MciResult open(Interpreter& in, MciWords& w);
+    MciResult device_command(Interpreter& in, const std::string& verb, MciDevice& d, MciWords& w);
     // Finds the device a command names; opens a wave file that is not open for the command.
-    int find(Interpreter& in, const std::string& name, Device*& device, bool& auto_opened);
+    int find(Interpreter& in, const std::string& name, MciDevice*& device, bool& auto_opened);
     void close(Interpreter& in, const std::string& key);
-    void refresh(Interpreter& in, Device& d);
 
-    std::map<std::string, std::unique_ptr<Device>> m_devices; // by upper-case name
+    std::map<std::string, std::unique_ptr<MciDevice>> m_devices; // by upper-case name
     int m_next_id = 1;
 };
 
