@@ -7,6 +7,7 @@
 #include "functions/function_families.h"
 #include "data/table_functions.h"
 #include "media/sound_handlers.h"
+#include "data/odbc.h"
 
 namespace zorv {
 
@@ -22,6 +23,7 @@ HandlerTables build()
     register_file_handlers(t);
     register_table_handlers(t);
     register_sound_handlers(t);
+    register_odbc_handlers(t);
     return t;
 }
 
