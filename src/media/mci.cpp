@@ -196,8 +196,7 @@ void refresh(Interpreter& in, MciDevice& d)
         return;
     SoundMixer& mixer = in.platform.sound().mixer();
     if (mixer.stream_active(d.stream)) {
-        d.position = std::min(d.play_to,
-            d.play_from + convert_frames(mixer.stream_position(d.stream), mixer.rate_hz(), d.rate()));
+        d.position = std::min(d.play_to, mixer.stream_position(d.stream));
         return;
     }
     mixer.remove_stream(d.stream);
@@ -220,15 +219,10 @@ void halt(Interpreter& in, MciDevice& d, Mode mode)
 // Plays frames [from, to) of the sound; with `wait` until they have played.
 void start(Interpreter& in, MciDevice& d, std::size_t from, std::size_t to, bool wait)
 {
-    SoundMixer& mixer = in.platform.sound().mixer();
-    const int rate = mixer.rate_hz();
-    std::vector<std::int16_t> samples;
-    if (rate > 0)
-        samples = wave_to_stereo(d.wave->sound, from, to, rate);
     d.play_from = from;
     d.play_to = to;
     d.position = from;
-    d.stream = mixer.add_stream(std::move(samples), false);
+    d.stream = in.platform.sound().mixer().add_stream(d.wave, from, to, false);
     d.mode = Mode::playing;
     if (wait) {
         wait_for_stream(in, d.stream);

@@ -96,30 +96,10 @@ std::optional<WaveSound> read_wave(std::span<const std::uint8_t> file)
     return std::nullopt;
 }
 
-std::vector<std::int16_t> wave_to_stereo(const WaveSound& sound, std::size_t from, std::size_t to, int rate_hz)
+void wave_frame(const WaveSound& sound, std::size_t index, int& left, int& right)
 {
-    std::vector<std::int16_t> out;
-    to = std::min(to, sound.frames());
-    if (from >= to || rate_hz <= 0)
-        return out;
-    const std::size_t frames = to - from;
-    const double step = static_cast<double>(sound.format.rate_hz) / rate_hz;
-    const auto count = static_cast<std::size_t>(static_cast<double>(frames) / step);
-    out.reserve(count * 2);
-    const int last_channel = sound.format.channels - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double x = static_cast<double>(i) * step;
-        const auto f = static_cast<std::size_t>(x);
-        const double t = x - static_cast<double>(f);
-        const std::size_t a = from + std::min(f, frames - 1);
-        const std::size_t b = from + std::min(f + 1, frames - 1);
-        for (int c = 0; c < 2; ++c) {
-            const int ch = std::min(c, last_channel);
-            const double v = sample_at(sound, a, ch) * (1 - t) + sample_at(sound, b, ch) * t;
-            out.push_back(static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0)));
-        }
-    }
-    return out;
+    left = sample_at(sound, index, 0);
+    right = sound.format.channels == 2 ? sample_at(sound, index, 1) : left;
 }
 
 } // namespace zorv

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace zorv {
 
@@ -27,8 +26,8 @@ struct WaveSound {
 
 std::optional<WaveSound> read_wave(std::span<const std::uint8_t> file);
 
-// Frames [from, to) of the sound as interleaved signed 16-bit stereo at `rate_hz` (linear
-// interpolation between the file's frames).
-std::vector<std::int16_t> wave_to_stereo(const WaveSound& sound, std::size_t from, std::size_t to, int rate_hz);
+// Frame `index` (below frames()) as signed 16-bit samples; a mono sound gives its sample on
+// both sides.
+void wave_frame(const WaveSound& sound, std::size_t index, int& left, int& right);
 
 } // namespace zorv

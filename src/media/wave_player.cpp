@@ -48,16 +48,13 @@ std::string sound_alias_file(Interpreter& in, std::string_view name)
     return value;
 }
 
-int play(Interpreter& in, const LoadedWave& wave, unsigned flags)
+int play(Interpreter& in, std::shared_ptr<const LoadedWave> wave, unsigned flags)
 {
     SoundMixer& mixer = in.platform.sound().mixer();
-    const int rate = mixer.rate_hz();
-    std::vector<std::int16_t> samples;
-    if (rate > 0)
-        samples = wave_to_stereo(wave.sound, 0, wave.sound.frames(), rate);
+    const std::size_t frames = wave->frames();
     // Looping needs the asynchronous flag; a waiting sound plays once.
     const bool async = (flags & snd::async) != 0;
-    const int id = mixer.add_stream(std::move(samples), async && (flags & snd::loop));
+    const int id = mixer.add_stream(std::move(wave), 0, frames, async && (flags & snd::loop));
     if (!async) {
         wait_for_stream(in, id);
         mixer.remove_stream(id);
@@ -80,14 +77,6 @@ std::shared_ptr<const LoadedWave> load_wave(Interpreter& in, std::string_view na
         return nullptr;
     wave->sound = *sound;
     return wave;
-}
-
-std::size_t convert_frames(std::size_t frames, int from_rate, int to_rate)
-{
-    if (from_rate <= 0)
-        return 0;
-    return static_cast<std::size_t>(static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(to_rate)
-        / static_cast<std::uint64_t>(from_rate));
 }
 
 void wait_for_stream(Interpreter& in, int id)
@@ -131,13 +120,13 @@ bool sndPlaySound(Interpreter& in, std::string_view name, unsigned flags)
     std::string file = sound_alias_file(in, name);
     auto wave = load_wave(in, file.empty() ? name : std::string_view(file));
     if (wave) {
-        state.played_stream = play(in, *wave, flags);
+        state.played_stream = play(in, std::move(wave), flags);
         return true;
     }
     if (!(flags & snd::no_default)) {
         std::string fallback = sound_alias_file(in, "SystemDefault");
         if (auto d = fallback.empty() ? nullptr : load_wave(in, fallback))
-            state.played_stream = play(in, *d, flags & ~snd::loop);
+            state.played_stream = play(in, std::move(d), flags & ~snd::loop);
     }
     return false;
 }

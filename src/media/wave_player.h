@@ -4,6 +4,7 @@
 
 #include "core/interpreter.h"
 #include "media/wave_file.h"
+#include "platform/sound/sound_mixer.h"
 
 #include <memory>
 #include <string_view>
@@ -20,18 +21,19 @@ inline constexpr unsigned loop = 0x08;       // again and again, until the next 
 inline constexpr unsigned no_stop = 0x10;    // do not stop a sound that plays: fail instead
 } // namespace snd
 
-// A wave file read whole, with its sound within the bytes.
-struct LoadedWave {
+// A wave file read whole, with its sound within the bytes: what the mixer plays.
+struct LoadedWave final : SampleSource {
     std::vector<std::uint8_t> bytes;
     WaveSound sound;
+
+    std::size_t frames() const override { return sound.frames(); }
+    int rate_hz() const override { return sound.format.rate_hz; }
+    void frame(std::size_t index, int& left, int& right) const override { wave_frame(sound, index, left, right); }
 };
 
 // Reads the file `name` (ANSI, through the DOS drives and the current name mode) and its
 // sound; nothing when it is missing, unreadable, too large or not a sound we can play.
 std::shared_ptr<const LoadedWave> load_wave(Interpreter& in, std::string_view name);
-
-// Frames of the host's mixer rate, converted from frames of a sound at `from_rate`, and back.
-std::size_t convert_frames(std::size_t frames, int from_rate, int to_rate);
 
 // Waits until the mixer's stream `id` has played, or the audio device stops taking samples.
 void wait_for_stream(Interpreter& in, int id);

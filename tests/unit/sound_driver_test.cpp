@@ -44,12 +44,45 @@ TEST(SoundMixer, PlaysTonesInOrderAsSquareWaves)
     EXPECT_EQ(m.tones_pending(), 0u);
 }
 
+// A sound of `values` (mono) at `rate`.
+struct Ramp final : SampleSource {
+    std::vector<int> values;
+    int rate = 22050;
+    std::size_t frames() const override { return values.size(); }
+    int rate_hz() const override { return rate; }
+    void frame(std::size_t i, int& l, int& r) const override { l = r = values[i]; }
+};
+
+TEST(SoundMixer, StreamsAreConvertedToTheDeviceRateAndLoop)
+{
+    SoundMixer m;
+    m.set_rate(44100);
+    auto ramp = std::make_shared<Ramp>();
+    ramp->values = {0, 1000, 2000, 3000, 4000};
+    const int once = m.add_stream(ramp, 1, 4, false);
+    std::vector<std::int16_t> out(2 * 8);
+    m.render(out.data(), 8, 44100);
+    // Frames 1..3 at half the rate: each twice, the ones between interpolated.
+    EXPECT_EQ(out, (std::vector<std::int16_t>{1000, 1000, 1500, 1500, 2000, 2000, 2500, 2500, 3000,
+                       3000, 3000, 3000, 0, 0, 0, 0}));
+    EXPECT_FALSE(m.stream_active(once));
+    EXPECT_EQ(m.stream_position(once), 4u);
+    const int looped = m.add_stream(ramp, 3, 5, true);
+    m.render(out.data(), 8, 44100);
+    EXPECT_EQ(out[8], 3000); // frame 3 again after 3, 3.5, 4, 4.5
+    EXPECT_TRUE(m.stream_active(looped));
+    m.remove_stream(looped);
+    EXPECT_FALSE(m.stream_active(looped));
+}
+
 TEST(SoundMixer, WithoutADeviceEverythingIsPlayedAtOnce)
 {
     SoundMixer m;
     m.push_tone(440, 1000);
     EXPECT_EQ(m.tones_pending(), 0u);
-    const int id = m.add_stream(std::vector<std::int16_t>(200), true);
+    auto ramp = std::make_shared<Ramp>();
+    ramp->values.assign(100, 5);
+    const int id = m.add_stream(ramp, 0, 100, true);
     EXPECT_FALSE(m.stream_active(id));
     EXPECT_EQ(m.stream_position(id), 100u);
 }

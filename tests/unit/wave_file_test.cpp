@@ -162,19 +162,27 @@ TEST(WaveFile, ChunkRules)
     }
 }
 
-TEST(WaveFile, SamplesBecomeStereoAtTheMixerRate)
+TEST(WaveFile, FramesAsSigned16BitStereo)
 {
-    Bytes c;
-    chunk(c, "fmt ", fmt(1, 8000, 8), 16);
-    chunk(c, "data", {0x80, 0xFF, 0x00, 0x80}, 4);
-    const Bytes file = riff(c);
-    auto w = read_wave(file);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(wave_to_stereo(*w, 0, 4, 8000),
-        (std::vector<std::int16_t>{0, 0, 127 * 256, 127 * 256, -32768, -32768, 0, 0}));
-    // Twice the rate: twice the frames, the ones between interpolated.
-    auto doubled = wave_to_stereo(*w, 1, 3, 16000);
-    EXPECT_EQ(doubled, (std::vector<std::int16_t>{32512, 32512, -128, -128, -32768, -32768, -32768, -32768}));
+    auto frames_of = [](const Bytes& file) {
+        std::vector<int> out;
+        auto w = read_wave(file);
+        for (std::size_t i = 0; w && i < w->frames(); ++i) {
+            int l = 0, r = 0;
+            wave_frame(*w, i, l, r);
+            out.push_back(l);
+            out.push_back(r);
+        }
+        return out;
+    };
+    Bytes mono8;
+    chunk(mono8, "fmt ", fmt(1, 8000, 8), 16);
+    chunk(mono8, "data", {0x80, 0xFF, 0x00}, 3);
+    EXPECT_EQ(frames_of(riff(mono8)), (std::vector<int>{0, 0, 127 * 256, 127 * 256, -32768, -32768}));
+    Bytes stereo16;
+    chunk(stereo16, "fmt ", fmt(2, 8000, 16), 16);
+    chunk(stereo16, "data", {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F}, 8);
+    EXPECT_EQ(frames_of(riff(stereo16)), (std::vector<int>{1, -1, -32768, 32767}));
 }
 
 } // namespace

@@ -52,16 +52,19 @@ std::uint64_t SoundMixer::frames_rendered() const
     return m_rendered;
 }
 
-int SoundMixer::add_stream(std::vector<std::int16_t> stereo, bool loop)
+int SoundMixer::add_stream(std::shared_ptr<const SampleSource> source, std::size_t from, std::size_t to, bool loop)
 {
     std::lock_guard lock(m_mutex);
     const int id = m_next_stream++;
     Stream s;
-    s.samples = std::move(stereo);
-    s.loop = loop;
+    s.to = source ? std::min(to, source->frames()) : 0;
+    s.from = std::min(from, s.to);
+    s.position = static_cast<double>(s.from);
+    s.source = std::move(source);
+    s.loop = loop && s.to > s.from && s.source && s.source->rate_hz() > 0;
     if (m_rate == 0) {
         // Nothing plays it: it is over at once, looping or not.
-        s.position = s.samples.size() / 2;
+        s.position = static_cast<double>(s.to);
         s.loop = false;
     }
     m_streams.emplace(id, std::move(s));
@@ -72,17 +75,14 @@ bool SoundMixer::stream_active(int id) const
 {
     std::lock_guard lock(m_mutex);
     auto it = m_streams.find(id);
-    if (it == m_streams.end())
-        return false;
-    const Stream& s = it->second;
-    return s.loop || s.position < s.samples.size() / 2;
+    return it != m_streams.end() && it->second.active();
 }
 
 std::size_t SoundMixer::stream_position(int id) const
 {
     std::lock_guard lock(m_mutex);
     auto it = m_streams.find(id);
-    return it == m_streams.end() ? 0 : it->second.position;
+    return it == m_streams.end() ? 0 : std::min(static_cast<std::size_t>(it->second.position), it->second.to);
 }
 
 void SoundMixer::set_stream_paused(int id, bool paused)
@@ -127,20 +127,31 @@ void SoundMixer::render(std::int16_t* samples, std::size_t frames, int rate_hz)
             m_tones.pop_front();
     }
     // The streams, added on top.
-    for (auto& [id, s] : m_streams) {
-        const std::size_t length = s.samples.size() / 2;
-        if (s.paused || length == 0)
-            continue;
-        for (std::size_t i = 0; i < frames; ++i) {
-            if (s.position >= length) {
-                if (!s.loop)
-                    break;
-                s.position = 0;
-            }
-            samples[2 * i] = clamp_sample(samples[2 * i] + s.samples[2 * s.position]);
-            samples[2 * i + 1] = clamp_sample(samples[2 * i + 1] + s.samples[2 * s.position + 1]);
-            ++s.position;
+    for (auto& [id, s] : m_streams)
+        mix_stream(s, samples, frames, rate_hz);
+}
+
+void SoundMixer::mix_stream(Stream& s, std::int16_t* samples, std::size_t frames, int rate_hz)
+{
+    if (s.paused || !s.source || s.to <= s.from || s.source->rate_hz() <= 0)
+        return;
+    const double step = static_cast<double>(s.source->rate_hz()) / rate_hz;
+    const auto end = static_cast<double>(s.to);
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (s.position >= end) {
+            if (!s.loop)
+                return;
+            s.position = static_cast<double>(s.from) + (s.position - end);
         }
+        const auto at = static_cast<std::size_t>(s.position);
+        const double t = s.position - static_cast<double>(at);
+        int l0 = 0, r0 = 0, l1 = 0, r1 = 0;
+        s.source->frame(at, l0, r0);
+        s.source->frame(std::min(at + 1, s.to - 1), l1, r1);
+        const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a * (1 - t) + b * t)); };
+        samples[2 * i] = clamp_sample(samples[2 * i] + mix(l0, l1));
+        samples[2 * i + 1] = clamp_sample(samples[2 * i + 1] + mix(r0, r1));
+        s.position += step;
     }
 }
 

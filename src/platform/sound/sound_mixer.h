@@ -11,10 +11,22 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace zorv {
+
+// The frames of a sound the mixer plays: read from the device's thread while the runtime
+// holds it too, so it must not change once handed over.
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+    virtual std::size_t frames() const = 0;
+    virtual int rate_hz() const = 0;
+    // Frame `index` (below frames()) as signed 16-bit left and right samples.
+    virtual void frame(std::size_t index, int& left, int& right) const = 0;
+};
 
 class SoundMixer final : public AudioSource {
 public:
@@ -33,11 +45,12 @@ public:
     // Frames the device has asked for so far: whether it still plays.
     std::uint64_t frames_rendered() const;
 
-    // A stream of interleaved stereo frames at the mixer's rate; returns its id (above 0).
-    int add_stream(std::vector<std::int16_t> stereo, bool loop);
+    // Plays frames [from, to) of `source`, converted to the mixer's rate on the way (linear
+    // interpolation); a looping stream starts again at `from`. Returns its id (above 0).
+    int add_stream(std::shared_ptr<const SampleSource> source, std::size_t from, std::size_t to, bool loop);
     // True while the stream has frames left (a looping stream until it is removed).
     bool stream_active(int id) const;
-    // Frames of the stream played so far.
+    // The frame of the source the stream has reached.
     std::size_t stream_position(int id) const;
     void set_stream_paused(int id, bool paused);
     void remove_stream(int id);
@@ -50,11 +63,15 @@ private:
         std::uint64_t frames_left = 0;
     };
     struct Stream {
-        std::vector<std::int16_t> samples;
-        std::size_t position = 0; // frames
+        std::shared_ptr<const SampleSource> source;
+        double position = 0; // frames of the source
+        std::size_t from = 0;
+        std::size_t to = 0;
         bool loop = false;
         bool paused = false;
+        bool active() const { return loop || position < static_cast<double>(to); }
     };
+    void mix_stream(Stream& s, std::int16_t* samples, std::size_t frames, int rate_hz);
 
     mutable std::mutex m_mutex;
     int m_rate = 0;
