@@ -18,6 +18,9 @@ constexpr std::size_t mci_answer_size = 255;
 
 void sound_failed(Interpreter& in) { ReportWarning(in, msg_sound_failed, ""); }
 
+// The driver's failures are numbers below 0 (OpenSound's success is its voice count): every
+// result other than 0, and an OpenSound below 0, counts as a refusal.
+
 // StartSound and the wait for the queue to be played: false when either fails.
 bool play_queue(SoundDriver& sound)
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace zorv {
 namespace {
@@ -119,6 +120,26 @@ TEST(SndPlaySound, LoopsUntilStoppedAndNoStopLeavesItPlaying)
     EXPECT_TRUE(sndPlaySound(t.in, "8BIT.WAV", snd::async));
     device.play(88200);
     EXPECT_FALSE(playing());
+    EXPECT_FALSE(sndPlaySound(t.in, "FEHLT.WAV", snd::async | snd::no_default));
+    EXPECT_FALSE(playing());
+}
+
+TEST(SndPlaySound, SoundsOfWinIniAndTheDefaultSound)
+{
+    test::TestInterpreter t;
+    auto audio = std::make_unique<ManualAudio>();
+    t.platform.set_host(std::move(audio));
+    const std::filesystem::path fixtures = std::filesystem::path(ZORV_SOURCE_DIR) / "tests/fixtures/wav/go-audio";
+    t.platform.dos().mount(dos::drive_c, std::make_unique<dos::HostDrive>(fixtures.string(), t.platform.oem()));
+    std::ofstream(std::filesystem::path(t.platform.options().windows_dir) / "WIN.INI")
+        << "[sounds]\r\nPing=C:\\8BIT.WAV,Ein Ping\r\nSystemDefault=C:\\LISTINFO.WAV,Standard\r\n";
+    SoundMixer& mixer = t.platform.sound().mixer();
+    auto playing = [&] { return mixer.stream_active(sound_state(t.in).played_stream); };
+    EXPECT_TRUE(sndPlaySound(t.in, "ping", snd::async));
+    EXPECT_TRUE(playing());
+    // Not found: false, and the default sound plays unless the flags say no.
+    EXPECT_FALSE(sndPlaySound(t.in, "FEHLT.WAV", snd::async));
+    EXPECT_TRUE(playing());
     EXPECT_FALSE(sndPlaySound(t.in, "FEHLT.WAV", snd::async | snd::no_default));
     EXPECT_FALSE(playing());
 }
