@@ -19,7 +19,7 @@ struct MusicSettings {
 // other than 0 is the driver's refusal, and the rest of the tune is skipped.
 using QueueTone = std::function<int(std::uint32_t frequency, int duration)>;
 
-// Plays `tune` (blanks already removed or not: they are skipped) with `settings`, which it
+// Plays `tune` (the caller has removed its blanks) with `settings`, which it
 // changes as the tune says. Returns 0, or the first refusal of `queue`.
 int play_music_string(MusicSettings& settings, std::string_view tune, const QueueTone& queue);
 
