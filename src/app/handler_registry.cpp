@@ -8,6 +8,7 @@
 #include "data/table_functions.h"
 #include "media/sound_handlers.h"
 #include "data/odbc.h"
+#include "functions/library_calls.h"
 
 namespace zorv {
 
@@ -24,6 +25,7 @@ HandlerTables build()
     register_table_handlers(t);
     register_sound_handlers(t);
     register_odbc_handlers(t);
+    register_library_handlers(t);
     return t;
 }
 
