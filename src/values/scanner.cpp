@@ -219,7 +219,7 @@ void evaluate_name(Interpreter& in)
 // The scan cache. An argument taken from a program line is split and read the same way every
 // time: the split, the literal's value, the upper-cased name and the number it stands for
 // depend only on the line, the offset, the separator and the raw flag. Variables are looked
-// up at every scan, starting from where the last lookup of that argument found them.
+// up at every scan through the binding cell the first lookup of that argument found.
 
 enum class Form : std::uint8_t { literal, number, text_var, float_var, long_var, integer_var, other, call, slow_call, slot };
 

@@ -126,6 +126,7 @@ struct ParameterList {
     struct Name {
         VariableName key;
         std::uint8_t type;
+        mutable VariableLookup binding{}; // the name's cell, found on the first call
     };
     std::vector<Name> names;
 };
@@ -162,7 +163,7 @@ const ParameterList* parameter_plan(Interpreter& in)
             if (name.empty() || !is_type_character(name.back()) ||
                 name.view().find(' ') != std::string_view::npos || name.size() > max_variable_name)
                 return nullptr; // the messages come from the plain path
-            list.names.push_back({VariableName(name.view()), name.back()});
+            list.names.push_back({VariableName(name.view()), name.back(), {}});
             if (comma == std::string_view::npos)
                 break;
             start = comma + 1;
@@ -205,10 +206,10 @@ void bind_planned_parameter(Interpreter& in, const ParameterList::Name& name, st
     VariableStore& v = in.variables;
     bool added = false;
     switch (name.type) {
-    case '%': added = v.integers.add(name.key); break;
-    case '&': added = v.longs.add(name.key); break;
-    case '$': added = v.texts.add(name.key); break;
-    case '!': added = v.floats.add(name.key); break;
+    case '%': added = v.integers.add(name.key, name.binding); break;
+    case '&': added = v.longs.add(name.key, name.binding); break;
+    case '$': added = v.texts.add(name.key, name.binding); break;
+    case '!': added = v.floats.add(name.key, name.binding); break;
     default: return; // a memory area: no variable, no slot
     }
     if (!added) {

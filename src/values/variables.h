@@ -1,16 +1,19 @@
 #pragma once
-// The variable store: one small table per type, searched by name at every use. A later
-// declaration of a name gets a higher number, and every lookup takes the highest-numbered
-// match, so a local variable hides a global one while it lives. A lookup may remember where
-// it found a name (VariableLookup); every record carries the serial number of its
-// declaration, so the remembered place is checked against the declarations and releases since
-// without searching again.
+// The variable store: one small table per type. A later declaration of a name gets a higher
+// number, and a name means its highest-numbered variable, so a local variable hides a global
+// one while it lives. Besides the plain search from the top, each table keeps one binding cell
+// per name holding the number of that innermost variable: a declaration pushes onto the cell
+// (the record remembers the one it hides), a release pops. A remembered lookup
+// (VariableLookup) keeps the cell, so it answers in one step and stays right across every
+// declaration, call and release.
 
 #include "core/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -33,10 +36,20 @@ public:
     {
         return other.size() == m_size && std::memcmp(m_bytes, other.data(), m_size) == 0;
     }
-    // Names are kept zero-padded, so two names compare as four 64-bit words.
+    // Names are kept zero-padded, so two names compare (and hash) as four 64-bit words.
     bool operator==(const VariableName& other) const
     {
         return m_size == other.m_size && std::memcmp(m_bytes, other.m_bytes, sizeof m_bytes) == 0;
+    }
+
+    std::uint64_t hash() const
+    {
+        std::uint64_t w[4];
+        std::memcpy(w, m_bytes, sizeof w);
+        std::uint64_t h = m_size;
+        for (std::uint64_t x : w)
+            h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 31);
     }
 
 private:
@@ -49,44 +62,44 @@ struct MemoryAreaRef {
     std::uint16_t size = 0;
 };
 
-// Where a lookup found its name, for the next lookup of the same name.
+// A remembered lookup: the binding cell of its name in one table, read again at each use.
 struct VariableLookup {
-    std::int32_t index = -1;    // 0-based; -1 not found
-    std::uint64_t birth = 0;    // the serial of the record found
-    std::uint64_t checked = 0;  // the last serial given out when the lookup was made
-    bool valid = false;
-    // While the table's generation is the one seen, nothing was declared or released since,
-    // and `found` is still the answer.
-    std::uint64_t generation = 0;
-    void* found = nullptr;
+    std::uint64_t table = 0; // the id of the table the cell belongs to; 0 for none yet
+    void* cell = nullptr;
 };
 
 template <typename T> class VariableTable {
+    struct Binding;
+
 public:
     struct Record {
         VariableName name;
         T value{};
-        std::uint64_t birth = 0; // serial of the declaration; rises with the number
+        std::int32_t shadowed = -1; // the record of this name it hides, -1 for none
+        Binding* binding = nullptr;
     };
 
-    VariableTable() { m_records.reserve(max_variables_per_type); }
-    VariableTable(const VariableTable&) = default;
-    // A table put in place of another gets serials above the ones given out before, so no
-    // remembered lookup can take its records for the old ones.
+    VariableTable() : m_id(next_table_id()) { m_records.reserve(max_variables_per_type); }
+    // A copy gets cells of its own: lookups remembered on the original do not apply to it.
+    VariableTable(const VariableTable& other) : m_id(next_table_id())
+    {
+        m_records.reserve(max_variables_per_type);
+        m_records = other.m_records;
+        rebind();
+    }
+    // A table put in place of another keeps its cells, bound to the new records.
     VariableTable& operator=(const VariableTable& other)
     {
         if (this == &other)
             return *this;
         m_records = other.m_records;
-        m_serial = std::max(m_serial, other.m_serial);
-        m_generation = std::max(m_generation, other.m_generation) + 1;
-        for (auto& r : m_records)
-            r.birth = ++m_serial;
+        rebind();
         return *this;
     }
 
     int count() const { return static_cast<int>(m_records.size()); }
-    // The highest-numbered variable of this name (upper case, with its type character).
+    // The highest-numbered variable of this name (upper case, with its type character): the
+    // table searched from the top, the reference for the bindings below.
     T* find(std::string_view upper_name)
     {
         if (upper_name.size() > max_variable_name)
@@ -97,15 +110,16 @@ public:
                 return &it->value;
         return nullptr;
     }
-    // As find, starting from what the same lookup found before (the result is the same).
+    // As find, through the name's binding cell: the first use finds the cell, every later use
+    // reads the innermost live declaration from it.
     T* find(const VariableName& key, VariableLookup& last)
     {
-        if (last.generation == m_generation)
-            return static_cast<T*>(last.found);
-        T* found = find_again(key, last);
-        last.generation = m_generation;
-        last.found = found;
-        return found;
+        if (last.table != m_id) {
+            last.cell = &binding_of(key);
+            last.table = m_id;
+        }
+        const std::int32_t top = static_cast<const Binding*>(last.cell)->top;
+        return top < 0 ? nullptr : &m_records[static_cast<std::size_t>(top)].value;
     }
     // Variable number i (1-based).
     Record& at(int i) { return m_records[static_cast<std::size_t>(i - 1)]; }
@@ -115,52 +129,102 @@ public:
     {
         if (count() >= max_variables_per_type)
             return false;
-        m_records.push_back(Record{name, T{}, ++m_serial});
-        ++m_generation;
+        push(name, binding_of(name));
         return true;
     }
-    // Releases every variable numbered above `keep`.
+    // As add, through the cell a remembered lookup of the name holds (found on first use).
+    bool add(const VariableName& name, VariableLookup& last)
+    {
+        if (count() >= max_variables_per_type)
+            return false;
+        if (last.table != m_id) {
+            last.cell = &binding_of(name);
+            last.table = m_id;
+        }
+        push(name, *static_cast<Binding*>(last.cell));
+        return true;
+    }
+    // Releases every variable numbered above `keep`; each name's cell falls back to the
+    // declaration the released one hid.
     void release_above(int keep)
     {
-        if (keep >= 0 && keep < count()) {
-            m_records.resize(static_cast<std::size_t>(keep));
-            ++m_generation;
+        if (keep < 0)
+            return;
+        while (count() > keep) {
+            Record& r = m_records.back();
+            r.binding->top = r.shadowed;
+            m_records.pop_back();
         }
     }
 
 private:
-    T* find_again(const VariableName& key, VariableLookup& last)
+    // One per name ever declared or looked up through a VariableLookup: the number (0-based)
+    // of the innermost live variable of that name, -1 while there is none.
+    struct Binding {
+        VariableName name;
+        std::int32_t top = -1;
+    };
+
+    static std::uint64_t next_table_id()
     {
-        const int n = count();
-        if (last.valid && (last.index < 0 || (last.index < n && m_records[static_cast<std::size_t>(last.index)].birth == last.birth))) {
-            // The record found is still there, and nothing below it was declared since (the
-            // numbers rise with the serials): only the declarations since can hide it.
-            for (int k = n - 1; k >= 0 && m_records[static_cast<std::size_t>(k)].birth > last.checked; --k) {
-                if (m_records[static_cast<std::size_t>(k)].name == key) {
-                    last.index = k;
-                    last.birth = m_records[static_cast<std::size_t>(k)].birth;
-                    break;
-                }
-            }
-        } else {
-            last.index = -1;
-            for (int k = n - 1; k >= 0; --k) {
-                if (m_records[static_cast<std::size_t>(k)].name == key) {
-                    last.index = k;
-                    last.birth = m_records[static_cast<std::size_t>(k)].birth;
-                    break;
-                }
-            }
-            last.valid = true;
-        }
-        last.checked = m_serial;
-        return last.index < 0 ? nullptr : &m_records[static_cast<std::size_t>(last.index)].value;
+        static std::atomic<std::uint64_t> ids{0};
+        return ids.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
+    void push(const VariableName& name, Binding& b)
+    {
+        m_records.push_back(Record{name, T{}, b.top, &b});
+        b.top = count() - 1;
+    }
+
+    // The cell of a name, made on its first use (open addressing, at most half full).
+    Binding& binding_of(const VariableName& name)
+    {
+        if (m_slots.empty())
+            m_slots.assign(64, nullptr);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = name.hash() & mask;; i = (i + 1) & mask) {
+            Binding* b = m_slots[i];
+            if (b == nullptr)
+                break;
+            if (b->name == name)
+                return *b;
+        }
+        Binding& made = m_bindings.emplace_back(Binding{name, -1});
+        if (2 * m_bindings.size() > m_slots.size()) {
+            m_slots.assign(2 * m_slots.size(), nullptr);
+            for (Binding& b : m_bindings)
+                place(b);
+        } else {
+            place(made);
+        }
+        return made;
+    }
+    void place(Binding& b)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = b.name.hash() & mask;
+        while (m_slots[i] != nullptr)
+            i = (i + 1) & mask;
+        m_slots[i] = &b;
+    }
+    // Binds the records now in the table, lowest number first.
+    void rebind()
+    {
+        for (Binding& b : m_bindings)
+            b.top = -1;
+        for (std::size_t i = 0; i < m_records.size(); ++i) {
+            Record& r = m_records[i];
+            r.binding = &binding_of(r.name);
+            r.shadowed = r.binding->top;
+            r.binding->top = static_cast<std::int32_t>(i);
+        }
+    }
+
+    std::uint64_t m_id;
     std::vector<Record> m_records;
-    std::uint64_t m_serial = 0; // the last serial given out
-    // Changes with every declaration and release, and never returns to an earlier value.
-    std::uint64_t m_generation = 1;
+    std::deque<Binding> m_bindings; // never shrinks: remembered lookups point into it
+    std::vector<Binding*> m_slots;
 };
 
 struct VariableStore {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace zorv::test {
 namespace {
 
@@ -104,6 +106,57 @@ TEST(Variables, TrimKeepsTheIndexBytesOfADeclaredCall)
     ASSERT_EQ(r.run(), 0) << testing::PrintToString(r.boxes());
     EXPECT_EQ(r.long_int("N&"), 41);
     EXPECT_EQ(r.integer("K%"), 41);
+}
+
+} // namespace
+} // namespace zorv::test
+
+namespace zorv::test {
+namespace {
+
+// The binding cells against the plain search from the top: random declarations (with and
+// without a remembered cell), releases as procedure returns do them, and whole tables put in
+// place of others (a new run), with remembered lookups kept across all of it.
+TEST(Variables, BindingCellsAnswerAsTheSearchFromTheTop)
+{
+    const char* names[] = {"A&", "B&", "C&", "LOC&", "XYZXYZXYZXYZXYZXYZXYZXYZXYZXYZX&"};
+    std::mt19937 random(19);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    VariableTable<std::int32_t> table;
+    VariableLookup lookups[5];
+    VariableLookup declarations[5];
+    std::vector<int> frames;
+    for (int step = 0; step < 20000; ++step) {
+        const int i = pick(5);
+        const VariableName key{std::string_view(names[i])};
+        switch (pick(8)) {
+        case 0:
+        case 1:
+            if (table.count() < max_variables_per_type)
+                ASSERT_TRUE(pick(2) ? table.add(key) : table.add(key, declarations[i]));
+            else
+                ASSERT_FALSE(table.add(key, declarations[i]));
+            *table.find(names[i]) = step;
+            break;
+        case 2: frames.push_back(table.count()); break;
+        case 3:
+            if (!frames.empty()) {
+                table.release_above(frames.back());
+                frames.pop_back();
+            }
+            break;
+        case 4:
+            if (step % 500 == 0) { // a new run, or a copy of this table
+                table = pick(2) ? VariableTable<std::int32_t>{} : VariableTable<std::int32_t>(table);
+                frames.clear();
+            }
+            break;
+        default: break;
+        }
+        for (int k = 0; k < 5; ++k)
+            ASSERT_EQ(table.find(VariableName{std::string_view(names[k])}, lookups[k]), table.find(names[k]))
+                << "step " << step << " name " << names[k];
+    }
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // speed paths and without them must do exactly the same. The programs lean on what those
 // paths touch: declarations of every scalar type (global, local, re-declared), assignments,
 // steps, nested arithmetic and text calls over literals, variables and parameter slots,
-// declared functions (also recursive), procedures, GOSUB, GOTO, every loop and branch form,
-// number formats, PRINT lists and error mode -1 with provoked errors. A seed always gives the
-// same program.
+// declared functions (also recursive), procedures (calling each other, with parameters and
+// locals that hide globals and the caller's locals, left by RETURN from inside blocks, by
+// ENDPROC, and by GOTO out of the body to a label whose ENDPROC ends the call), GOSUB, GOTO,
+// every loop and branch form, number formats, PRINT lists and error mode -1 with provoked
+// errors. A seed always gives the same program.
 
 #include <random>
 #include <string>
@@ -34,6 +36,20 @@ public:
         line("GOTO \"ende\"");
         for (int p = 0; p < m_procs; ++p)
             procedure(p);
+        // Where a procedure's GOTO out of its body lands: its frame is still on the stack, and
+        // the ENDPROC here returns from it.
+        for (int p = 0; p < m_procs; ++p) {
+            line("px" + std::to_string(p) + ":");
+            m_in_proc = true;
+            m_current_proc = p;
+            m_in_exit = true;
+            for (int k = pick(0, 2); k > 0; --k)
+                statement(1);
+            m_in_exit = false;
+            m_current_proc = -1;
+            m_in_proc = false;
+            line("ENDPROC");
+        }
         for (int s = 0; s < m_subs; ++s) {
             line("sb" + std::to_string(s) + ":");
             m_in_sub = true;
@@ -212,6 +228,14 @@ private:
     {
         const double x = std::uniform_real_distribution<double>(0, 1)(m_random);
         const char type = one_of(std::vector<char>{'%', '&', '!', '$'});
+        if (m_in_proc && !m_in_exit && chance(0.05)) {
+            // Leaving the procedure from wherever this statement stands.
+            if (chance(0.5))
+                line("RETURN" + (chance(0.6) ? " " + numeric(1) : std::string()));
+            else
+                line("GOTO \"px" + std::to_string(m_current_proc) + "\"");
+            return;
+        }
         if (x < 0.25) {
             const std::string target = variable(type);
             line("ASSIGN " + target + "=" + (type == '$' ? text(3) : numeric(3)));
@@ -251,13 +275,14 @@ private:
             line("WEND");
         } else if (x < 0.72) {
             line((chance(0.5) ? "IFLINE " : "IFNOTLINE ") + condition() + ":ASSIGN " + variable('%') + "=" + numeric(1));
-        } else if (x < 0.8 && m_procs > 0 && !m_in_proc) {
-            const int p = pick(0, m_procs - 1);
+        } else if (x < 0.8 && m_procs > 0 && (!m_in_proc || m_current_proc > 0)) {
+            // Inside a procedure only the ones defined before it, so that calls end.
+            const int p = pick(0, (m_in_proc ? m_current_proc : m_procs) - 1);
             std::string call = "pr" + std::to_string(p);
             for (int a = pick(0, 3); a > 0; --a)
                 call += (call.find(' ') == std::string::npos ? " " : ",") + (chance(0.6) ? numeric(2) : text(1));
             line(call);
-        } else if (x < 0.84 && m_subs > 0 && !m_in_sub && !m_in_proc) {
+        } else if (x < 0.84 && m_subs > 0 && !m_in_sub) {
             line("GOSUB \"sb" + std::to_string(pick(0, m_subs - 1)) + "\"");
         } else if (x < 0.88) {
             line(one_of(std::vector<std::string>{"DECIMALS ", "NUMWIDTH "}) + std::to_string(pick(0, 8)));
@@ -285,16 +310,26 @@ private:
     {
         line("PROC pr" + std::to_string(p));
         m_in_proc = true;
+        m_current_proc = p;
         ++m_depth;
         std::string locals = "loc%,loc&,loc!,loc$";
+        static const std::vector<std::string> globals = {"i%", "j%", "l&", "q&", "x!", "y!", "s$", "t$"};
         if (chance(0.6)) {
-            // The parameters come first; the other locals are declared after them.
+            // The parameters come first; the other locals are declared after them. Some
+            // parameters take the name of a global and hide it for the call.
             const char first = one_of(std::vector<char>{'%', '&', '!', '$'});
-            line("PARAMETERS loc" + std::string(1, first));
+            std::string parameters = "loc" + std::string(1, first);
+            for (int k = chance(0.5) ? pick(1, 2) : 0; k > 0; --k)
+                parameters += "," + one_of(globals);
+            line("PARAMETERS " + parameters);
             locals.erase(locals.find(std::string("loc") + first), 5);
             if (!locals.empty() && locals.back() == ',')
                 locals.pop_back();
+        } else if (chance(0.3)) {
+            line("PARAMETERS " + one_of(globals));
         }
+        if (chance(0.3))
+            locals += "," + one_of(globals); // a local hiding a global
         line("DECLARE " + locals);
         for (int k = pick(1, 5); k > 0; --k)
             statement(1);
@@ -302,6 +337,7 @@ private:
             line("RETURN " + numeric(2));
         --m_depth;
         m_in_proc = false;
+        m_current_proc = -1;
         line("ENDPROC");
     }
 
@@ -313,6 +349,8 @@ private:
     std::vector<int> m_arity;
     int m_current_function = -1;
     bool m_in_proc = false;
+    int m_current_proc = -1;
+    bool m_in_exit = false; // in the statements after a "px" label
     bool m_in_sub = false;
     int m_depth = 0;
     int m_counters = 0;
