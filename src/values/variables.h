@@ -75,7 +75,7 @@ public:
     struct Record {
         VariableName name;
         T value{};
-        std::int32_t shadowed = -1; // the record of this name it hides, -1 for none
+        T* shadowed = nullptr; // the value of the variable of this name it hides
         Binding* binding = nullptr;
     };
 
@@ -114,12 +114,9 @@ public:
     // reads the innermost live declaration from it.
     T* find(const VariableName& key, VariableLookup& last)
     {
-        if (last.table != m_id) {
-            last.cell = &binding_of(key);
-            last.table = m_id;
-        }
-        const std::int32_t top = static_cast<const Binding*>(last.cell)->top;
-        return top < 0 ? nullptr : &m_records[static_cast<std::size_t>(top)].value;
+        if (last.table != m_id) [[unlikely]]
+            remember(key, last);
+        return static_cast<const Binding*>(last.cell)->top;
     }
     // Variable number i (1-based).
     Record& at(int i) { return m_records[static_cast<std::size_t>(i - 1)]; }
@@ -137,10 +134,8 @@ public:
     {
         if (count() >= max_variables_per_type)
             return false;
-        if (last.table != m_id) {
-            last.cell = &binding_of(name);
-            last.table = m_id;
-        }
+        if (last.table != m_id) [[unlikely]]
+            remember(name, last);
         push(name, *static_cast<Binding*>(last.cell));
         return true;
     }
@@ -158,11 +153,12 @@ public:
     }
 
 private:
-    // One per name ever declared or looked up through a VariableLookup: the number (0-based)
-    // of the innermost live variable of that name, -1 while there is none.
+    // One per name ever declared or looked up through a VariableLookup: the value of the
+    // innermost live variable of that name, nullptr while there is none. The records never
+    // move (the table's room for all of them is reserved at the start).
     struct Binding {
         VariableName name;
-        std::int32_t top = -1;
+        T* top = nullptr;
     };
 
     static std::uint64_t next_table_id()
@@ -171,10 +167,16 @@ private:
         return ids.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
+    [[gnu::noinline]] void remember(const VariableName& name, VariableLookup& last)
+    {
+        last.cell = &binding_of(name);
+        last.table = m_id;
+    }
+
     void push(const VariableName& name, Binding& b)
     {
         m_records.push_back(Record{name, T{}, b.top, &b});
-        b.top = count() - 1;
+        b.top = &m_records.back().value;
     }
 
     // The cell of a name, made on its first use (open addressing, at most half full).
@@ -190,7 +192,7 @@ private:
             if (b->name == name)
                 return *b;
         }
-        Binding& made = m_bindings.emplace_back(Binding{name, -1});
+        Binding& made = m_bindings.emplace_back(Binding{name, nullptr});
         if (2 * m_bindings.size() > m_slots.size()) {
             m_slots.assign(2 * m_slots.size(), nullptr);
             for (Binding& b : m_bindings)
@@ -212,12 +214,11 @@ private:
     void rebind()
     {
         for (Binding& b : m_bindings)
-            b.top = -1;
-        for (std::size_t i = 0; i < m_records.size(); ++i) {
-            Record& r = m_records[i];
+            b.top = nullptr;
+        for (Record& r : m_records) {
             r.binding = &binding_of(r.name);
             r.shadowed = r.binding->top;
-            r.binding->top = static_cast<std::int32_t>(i);
+            r.binding->top = &r.value;
         }
     }
 
