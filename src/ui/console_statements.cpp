@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
+#include "ui/drawing.h"
 #include "ui/ui_handlers.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -194,15 +195,11 @@ void st_cls(Interpreter& in)
     ClearConsole(in);
     UiState& u = ui(in);
     Gdi& g = gdi_of(in);
-    std::uint16_t brush = g.GetStockObject(stock::white_brush);
     if (with_colour) {
-        brush = g.CreateSolidBrush(colour);
-        g.SelectObject(u.window_dc, brush);
-        g.SelectObject(u.shadow_dc, brush);
-        if (u.script_brush)
-            g.DeleteObject(u.script_brush);
-        u.script_brush = brush;
+        // A new script brush of the colour.
+        ReplaceScriptBrush(in, brush_style::solid, colour, 0);
     } else {
+        const std::uint16_t brush = g.GetStockObject(stock::white_brush);
         g.SelectObject(u.window_dc, brush);
         g.SelectObject(u.shadow_dc, brush);
     }

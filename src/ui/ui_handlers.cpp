@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
+#include "ui/drawing.h"
 
 #include <cstdio>
 
@@ -50,6 +51,8 @@ void UiState::on_end(Interpreter& in, int)
         if (!write_png(screen, options.screenshot.c_str()))
             std::fprintf(stderr, "zorvrun: cannot write the screenshot %s\n", options.screenshot.c_str());
     }
+    // The script's pen, brush and fonts go before the window and its DCs.
+    ReleaseScriptObjects(in);
     // The window does not stay open after the program.
     if (window_created && main_window)
         in.platform.user().DestroyWindow(main_window);
@@ -88,6 +91,7 @@ void register_ui_handlers(HandlerTables& t)
     register_menu_statements(t);
     register_icon_statements(t);
     register_event_variables(t);
+    register_drawing_statements(t);
 }
 
 } // namespace zorv

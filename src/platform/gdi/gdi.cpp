@@ -1,5 +1,7 @@
 #include "platform/gdi/gdi.h"
 
+#include "platform/gdi/raster.h"
+
 #include <cstring>
 #include <utility>
 
@@ -7,7 +9,6 @@ namespace zorv {
 
 namespace {
 
-constexpr std::uint16_t handle_base = 0x0100;
 constexpr std::size_t max_objects = 0x3F00;
 
 struct StockFontEntry {
@@ -40,36 +41,6 @@ const StockFontEntry stock_fonts[] = {
     {stock::ansi_var_font, cell_metrics(8, 13, 11, 0, 400), CodePage::ansi, false},
     {stock::device_default_font, cell_metrics(8, 15, 12, 2, 700), CodePage::ansi, true},
 };
-
-// One pixel of a ternary raster operation: bit i of the operation's index byte is the result
-// for pattern, source and destination bits (P << 2 | S << 1 | D) = i.
-std::uint32_t apply_rop3(std::uint8_t index, std::uint32_t p, std::uint32_t s, std::uint32_t d)
-{
-    std::uint32_t out = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!((index >> i) & 1))
-            continue;
-        std::uint32_t m = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-        out |= m;
-    }
-    return out & 0xFFFFFF;
-}
-
-// A binary raster operation of a pen (R2_BLACK = 1 .. R2_WHITE = 16).
-std::uint32_t apply_rop2(int mode, std::uint32_t pen, std::uint32_t d)
-{
-    // The R2 codes are 1 + the truth table of (pen, destination) as a nibble.
-    int table = (mode - 1) & 15;
-    std::uint32_t out = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (!((table >> i) & 1))
-            continue;
-        // Bit order of the nibble: i = 0 pen 0 dest 0, 1 pen 0 dest 1, 2 pen 1 dest 0, 3 pen 1 dest 1
-        std::uint32_t m = ((i & 2) ? pen : ~pen) & ((i & 1) ? d : ~d);
-        out |= m;
-    }
-    return out & 0xFFFFFF;
-}
 
 } // namespace
 
@@ -111,13 +82,6 @@ std::uint16_t Gdi::add(Object object)
         return 0;
     m_objects.push_back(std::move(object));
     return static_cast<std::uint16_t>(handle_base + m_objects.size() - 1);
-}
-
-template <typename T> T* Gdi::get(std::uint16_t handle)
-{
-    if (handle < handle_base || static_cast<std::size_t>(handle - handle_base) >= m_objects.size())
-        return nullptr;
-    return std::get_if<T>(&m_objects[handle - handle_base]);
 }
 
 bool Gdi::stock(std::uint16_t handle) const
@@ -167,11 +131,6 @@ const FixedFont& Gdi::stock_font(int index)
 }
 
 std::uint16_t Gdi::CreateSolidBrush(Colour colour) { return add(Brush{0, colour & 0xFFFFFF}); }
-
-std::uint16_t Gdi::CreatePen(int style, int width, Colour colour)
-{
-    return add(Pen{style, std::max(width, 1), colour & 0xFFFFFF});
-}
 
 std::uint16_t Gdi::CreateCompatibleBitmap(std::uint16_t dc, int width, int height)
 {
@@ -330,16 +289,25 @@ int Gdi::SetROP2(std::uint16_t dc, int mode)
     return std::exchange(d->state.rop2, mode);
 }
 
+const FixedFont& Gdi::stock_font_of(const DcState& s)
+{
+    int index = stock::system_font;
+    for (int i = 0; i <= stock::last; ++i)
+        if (m_stock[i] == s.font)
+            index = i;
+    return stock_font(index);
+}
+
 bool Gdi::GetTextMetrics(std::uint16_t dc, TextMetrics& metrics)
 {
     DeviceContext* d = dc_of(dc);
     if (!d)
         return false;
-    int index = stock::system_font;
-    for (int i = 0; i <= stock::last; ++i)
-        if (m_stock[i] == d->state.font)
-            index = i;
-    metrics = stock_font(index).metrics();
+    if (const FontObject* f = get<FontObject>(d->state.font); f && f->outline) {
+        metrics = f->outline->metrics();
+        return true;
+    }
+    metrics = stock_font_of(d->state).metrics();
     return true;
 }
 
@@ -424,11 +392,9 @@ bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
     if (!target_of(dc, t))
         return false;
     const DcState& s = dc_of(dc)->state;
-    int index = stock::system_font;
-    for (int i = 0; i <= stock::last; ++i)
-        if (m_stock[i] == s.font)
-            index = i;
-    const FixedFont& font = stock_font(index);
+    if (const FontObject* f = get<FontObject>(s.font); f && f->outline)
+        return text_out_outline(t, s, *f->outline, x, y, text);
+    const FixedFont& font = stock_font_of(s);
     const int cw = font.cell_width();
     const int ch = font.cell_height();
     const std::uint32_t fg = pixel_of(s.text_colour);
@@ -464,17 +430,32 @@ bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
     return true;
 }
 
+Gdi::Pattern Gdi::pattern_of(const Brush* brush, const DcState& s, const DrawTarget& t) const
+{
+    Pattern p;
+    if (!brush)
+        return p;
+    p.pixel = pixel_of(brush->colour);
+    if (brush->style == brush_style::hatched) {
+        p.hatch = brush->hatch;
+        p.bk_pixel = pixel_of(s.bk_colour);
+        p.origin = t.origin;
+    }
+    return p;
+}
+
 void Gdi::fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t rop,
-    std::uint32_t pattern_pixel, const Bitmap* src, Point src_origin)
+    const Pattern& pattern, const Bitmap* src, Point src_origin)
 {
     const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
     const Rect dest = logical.offset(t.origin.x, t.origin.y);
+    const bool hatched = pattern.hatch >= 0;
     for (const Rect& clip : t.clip.rects()) {
         Rect area = dest.intersect(clip);
         if (area.empty())
             continue;
-        if (rop == rop::patcopy) {
-            t.surface->fill(area, pattern_pixel);
+        if (rop == rop::patcopy && !hatched) {
+            t.surface->fill(area, pattern.pixel);
             continue;
         }
         for (int py = area.top; py < area.bottom; ++py) {
@@ -486,12 +467,16 @@ void Gdi::fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t 
                     const int sx = src_origin.x + (px - dest.left);
                     s = src->pixel(sx, sy);
                 }
+                const std::uint32_t p = !hatched ? pattern.pixel
+                    : hatch_bit(pattern.hatch, px - pattern.origin.x, py - pattern.origin.y)
+                    ? pattern.pixel
+                    : pattern.bk_pixel;
                 switch (rop) {
-                case rop::patcopy: row[px] = pattern_pixel; break;
+                case rop::patcopy: row[px] = p; break;
                 case rop::srccopy: row[px] = s; break;
                 case rop::blackness: row[px] = 0; break;
                 case rop::whiteness: row[px] = 0xFFFFFF; break;
-                default: row[px] = apply_rop3(index, pattern_pixel, s, row[px]); break;
+                default: row[px] = apply_rop3(index, p, s, row[px]); break;
                 }
             }
         }
@@ -518,9 +503,9 @@ bool Gdi::PatBlt(std::uint16_t dc, int x, int y, int width, int height, std::uin
     }
     // A null brush paints nothing where the pattern matters.
     const bool uses_pattern = ((rop >> 16) & 0xF0) != (((rop >> 16) & 0x0F) << 4);
-    if (brush->style == 1 && uses_pattern)
+    if (brush->style == brush_style::hollow && uses_pattern)
         return true;
-    fill_with_rop(t, {x, y, x + width, y + height}, rop, pixel_of(brush->colour), nullptr, {});
+    fill_with_rop(t, {x, y, x + width, y + height}, rop, pattern_of(brush, s, t), nullptr, {});
     return true;
 }
 
@@ -532,7 +517,7 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
         return false;
     const DcState& ds = dc_of(dest)->state;
     const Brush* brush = get<Brush>(ds.brush);
-    std::uint32_t pattern = brush ? pixel_of(brush->colour) : 0xFFFFFF;
+    const Pattern pattern = pattern_of(brush, ds, t);
     const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
     const bool uses_source = ((index >> 2) & 0x33) != (index & 0x33);
     if (!uses_source) {
@@ -578,85 +563,9 @@ bool Gdi::FillRect(std::uint16_t dc, const Rect& rect, std::uint16_t brush_handl
     const Brush* brush = get<Brush>(brush_handle);
     if (!target_of(dc, t) || !brush)
         return false;
-    if (brush->style == 1)
+    if (brush->style == brush_style::hollow)
         return true;
-    fill_with_rop(t, rect, rop::patcopy, pixel_of(brush->colour), nullptr, {});
-    return true;
-}
-
-void Gdi::draw_line(const DrawTarget& t, const DcState& s, Point a, Point b)
-{
-    const Pen* pen = get<Pen>(s.pen);
-    if (!pen || pen->style == 5)
-        return;
-    const std::uint32_t colour = pixel_of(pen->colour);
-    auto plot = [&](int x, int y) {
-        const Point p{t.origin.x + x, t.origin.y + y};
-        for (const Rect& clip : t.clip.rects())
-            if (clip.contains(p)) {
-                std::uint32_t& px = t.surface->row(p.y)[p.x];
-                px = s.rop2 == r2_copypen ? colour : apply_rop2(s.rop2, colour, px);
-                t.surface->mark_dirty({p.x, p.y, p.x + 1, p.y + 1});
-                return;
-            }
-    };
-    // Bresenham; the end point is not drawn.
-    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
-    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    int x = a.x, y = a.y;
-    while (!(x == b.x && y == b.y)) {
-        plot(x, y);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
-bool Gdi::MoveTo(std::uint16_t dc, int x, int y)
-{
-    DeviceContext* d = dc_of(dc);
-    if (!d)
-        return false;
-    d->state.position = {x, y};
-    return true;
-}
-
-bool Gdi::LineTo(std::uint16_t dc, int x, int y)
-{
-    DrawTarget t;
-    if (!target_of(dc, t))
-        return false;
-    DcState& s = dc_of(dc)->state;
-    draw_line(t, s, s.position, {x, y});
-    s.position = {x, y};
-    return true;
-}
-
-bool Gdi::Rectangle(std::uint16_t dc, int left, int top, int right, int bottom)
-{
-    DrawTarget t;
-    if (!target_of(dc, t))
-        return false;
-    const DcState& s = dc_of(dc)->state;
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (const Brush* brush = get<Brush>(s.brush); brush && brush->style != 1)
-        fill_with_rop(t, {left + 1, top + 1, right - 1, bottom - 1}, rop::patcopy,
-            pixel_of(brush->colour), nullptr, {});
-    // The outline lies inside the rectangle: right and bottom are exclusive.
-    draw_line(t, s, {left, top}, {right - 1, top});
-    draw_line(t, s, {right - 1, top}, {right - 1, bottom - 1});
-    draw_line(t, s, {right - 1, bottom - 1}, {left, bottom - 1});
-    draw_line(t, s, {left, bottom - 1}, {left, top});
+    fill_with_rop(t, rect, rop::patcopy, pattern_of(brush, dc_of(dc)->state, t), nullptr, {});
     return true;
 }
 
@@ -665,7 +574,9 @@ bool Gdi::SetPixel(std::uint16_t dc, int x, int y, Colour colour)
     DrawTarget t;
     if (!target_of(dc, t))
         return false;
-    fill_with_rop(t, {x, y, x + 1, y + 1}, rop::patcopy, pixel_of(colour), nullptr, {});
+    Pattern p;
+    p.pixel = pixel_of(colour);
+    fill_with_rop(t, {x, y, x + 1, y + 1}, rop::patcopy, p, nullptr, {});
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/outline_font.h"
 
 #include <cstdint>
 #include <memory>
@@ -82,17 +83,39 @@ public:
     virtual bool window_surface(std::uint16_t window, bool whole, Point& origin, Region& visible) = 0;
 };
 
+namespace pen_style {
+inline constexpr int solid = 0;
+inline constexpr int dash = 1;
+inline constexpr int dot = 2;
+inline constexpr int dash_dot = 3;
+inline constexpr int dash_dot_dot = 4;
+inline constexpr int null = 5;
+inline constexpr int inside_frame = 6;
+} // namespace pen_style
+
+namespace brush_style {
+inline constexpr int solid = 0;
+inline constexpr int hollow = 1;
+inline constexpr int hatched = 2;
+} // namespace brush_style
+
+// FloodFill's kinds (ExtFloodFill): up to a border colour, or the area of one colour.
+inline constexpr int floodfill_border = 0;
+inline constexpr int floodfill_surface = 1;
+
 struct Pen {
-    int style = 0; // 0 solid, 5 null
-    int width = 1;
+    int style = 0; // pen_style
+    int width = 1; // 0 and 1: one pixel
     Colour colour = 0;
 };
 struct Brush {
-    int style = 0; // 0 solid, 1 null
+    int style = 0; // brush_style
     Colour colour = 0xFFFFFF;
+    int hatch = 0; // 0..5 for hatched brushes
 };
 struct FontObject {
     std::shared_ptr<const FixedFont> font;
+    std::shared_ptr<OutlineFont> outline; // fonts made by CreateFont
 };
 struct BitmapObject {
     Bitmap pixels;
@@ -140,7 +163,15 @@ public:
     // Objects.
     std::uint16_t GetStockObject(int index);
     std::uint16_t CreateSolidBrush(Colour colour);
+    // A pen; a style outside 0..6 gives a solid pen, a negative width 0 (one pixel).
     std::uint16_t CreatePen(int style, int width, Colour colour);
+    // A brush of a style (brush_style; others give a solid brush); hatched brushes take a hatch
+    // index 0..5 (others give a solid brush).
+    std::uint16_t CreateBrushIndirect(int style, Colour colour, int hatch);
+    std::uint16_t CreateHatchBrush(int hatch, Colour colour);
+    // A font by its description: an outline font found by face name (0 when no outline font
+    // is to be had at all).
+    std::uint16_t CreateFont(const LogFont& request);
     std::uint16_t CreateCompatibleBitmap(std::uint16_t dc, int width, int height);
     // A stock font of the display by its stock index (the fixed fonts in their cell sizes).
     const FixedFont& stock_font(int index);
@@ -165,6 +196,8 @@ public:
     int SetStretchBltMode(std::uint16_t dc, int mode);
     int SetROP2(std::uint16_t dc, int mode);
     bool GetTextMetrics(std::uint16_t dc, TextMetrics& metrics);
+    // The size of `text` in the DC's font (width along the baseline, and the cell height).
+    bool GetTextExtent(std::uint16_t dc, std::string_view text, int& width, int& height);
     // The clip region: narrowed to a rectangle, a rectangle taken out, or (SelectClipRgn
     // with no region) reset to everything. False on a bad DC.
     bool IntersectClipRect(std::uint16_t dc, const Rect& rect);
@@ -179,7 +212,21 @@ public:
     bool FillRect(std::uint16_t dc, const Rect& rect, std::uint16_t brush);
     bool MoveTo(std::uint16_t dc, int x, int y);
     bool LineTo(std::uint16_t dc, int x, int y);
+    // The shapes: outline with the pen, inside with the brush, right and bottom edges of the
+    // bounding rectangle excluded. Arcs, pies and chords run counter-clockwise from the radial
+    // through (x3, y3) to the radial through (x4, y4).
     bool Rectangle(std::uint16_t dc, int left, int top, int right, int bottom);
+    bool Ellipse(std::uint16_t dc, int left, int top, int right, int bottom);
+    bool RoundRect(std::uint16_t dc, int left, int top, int right, int bottom, int corner_width,
+        int corner_height);
+    bool Arc(std::uint16_t dc, int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
+    bool Pie(std::uint16_t dc, int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
+    bool Chord(std::uint16_t dc, int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
+    // Fills with the brush from x, y: up to the border `colour` (FloodFill), or the area that
+    // has `colour` (floodfill_surface). False when x, y is outside the clip or has the border
+    // colour (or, for a surface fill, another colour).
+    bool FloodFill(std::uint16_t dc, int x, int y, Colour colour);
+    bool ExtFloodFill(std::uint16_t dc, int x, int y, Colour colour, int kind);
     bool SetPixel(std::uint16_t dc, int x, int y, Colour colour);
     Colour GetPixel(std::uint16_t dc, int x, int y);
 
@@ -192,12 +239,35 @@ public:
 
 private:
     using Object = std::variant<std::monostate, Pen, Brush, FontObject, BitmapObject, DeviceContext>;
+    static constexpr std::uint16_t handle_base = 0x0100;
     std::uint16_t add(Object object);
     template <typename T> T* get(std::uint16_t handle);
     bool stock(std::uint16_t handle) const;
+    // The pattern of a blit: a brush's colour, or its hatch over the DC's background colour,
+    // aligned to the DC's origin.
+    struct Pattern {
+        std::uint32_t pixel = 0xFFFFFF;
+        int hatch = -1;
+        std::uint32_t bk_pixel = 0xFFFFFF;
+        Point origin;
+    };
+    Pattern pattern_of(const Brush* brush, const DcState& s, const DrawTarget& t) const;
     void fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t rop,
-        std::uint32_t pattern_pixel, const Bitmap* src, Point src_origin);
+        const Pattern& pattern, const Bitmap* src, Point src_origin);
     void draw_line(const DrawTarget& t, const DcState& s, Point a, Point b);
+    enum class ShapeKind { rectangle, round_rect, ellipse, arc, pie, chord };
+    struct ShapeRequest {
+        ShapeKind kind = ShapeKind::rectangle;
+        Rect box;
+        int corner_width = 0;
+        int corner_height = 0;
+        Point start; // the radials of arcs, pies and chords
+        Point end;
+    };
+    bool draw_shape(std::uint16_t dc, const ShapeRequest& shape);
+    bool text_out_outline(const DrawTarget& t, const DcState& s, OutlineFont& font, int x, int y,
+        std::string_view text);
+    const FixedFont& stock_font_of(const DcState& s);
 
     DisplaySurface& m_display;
     std::vector<Object> m_objects;
@@ -206,5 +276,12 @@ private:
     std::uint16_t m_default_bitmap = 0;
     std::shared_ptr<FixedFont> m_fonts[stock::last + 1];
 };
+
+template <typename T> T* Gdi::get(std::uint16_t handle)
+{
+    if (handle < handle_base || static_cast<std::size_t>(handle - handle_base) >= m_objects.size())
+        return nullptr;
+    return std::get_if<T>(&m_objects[handle - handle_base]);
+}
 
 } // namespace zorv

@@ -1,0 +1,362 @@
+// The closed shapes and arcs: Rectangle, RoundRect, Ellipse, Arc, Pie and Chord. Each is one
+// round-cornered shape inside its bounding rectangle (right and bottom edges excluded); the
+// pen's outline and the brush's inside are walked row by row, cut to the clip first.
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zorv {
+
+namespace {
+
+constexpr int coordinate_limit = 1 << 26;
+constexpr double two_pi = 2 * std::numbers::pi;
+
+int limited(int v) { return std::clamp(v, -coordinate_limit, coordinate_limit); }
+
+// One row of a shape: the pen's pixels (up to two runs) and the brush's run between them.
+struct ShapeRow {
+    int pen[2][2] = {};
+    int pens = 0;
+    int fill0 = 0;
+    int fill1 = 0;
+};
+
+class ShapeRows {
+public:
+    ShapeRows(const RoundShape& base, int pen_width, bool inside_frame, bool has_pen)
+        : m_base(base)
+        , m_has_pen(has_pen)
+        , m_wide(has_pen && pen_width > 1)
+    {
+        if (!has_pen) {
+            // Without a pen the inside reaches one pixel less far to the right and down.
+            m_base.right -= 1;
+            m_base.bottom -= 1;
+            if (m_base.rx > 0) {
+                m_base.rx = std::max(0.0, m_base.rx - 0.5);
+                m_base.ry = std::max(0.0, m_base.ry - 0.5);
+            }
+        } else if (m_wide) {
+            const double out = inside_frame ? 0.0 : pen_width / 2.0 - 0.5;
+            m_outer = base.grown(out);
+            m_inner = base.grown(out - pen_width);
+        }
+    }
+    // Rows that can hold pixels.
+    int top() const { return static_cast<int>(std::floor((m_wide ? m_outer : m_base).top)) - 1; }
+    int bottom() const { return static_cast<int>(std::ceil((m_wide ? m_outer : m_base).bottom)) + 1; }
+
+    bool row(int y, ShapeRow& r) const
+    {
+        r = {};
+        int a = 0;
+        int b = 0;
+        if (!m_has_pen) {
+            if (!shape_row(m_base, y, a, b))
+                return false;
+            r.fill0 = a;
+            r.fill1 = b;
+            return true;
+        }
+        if (m_wide) {
+            if (!shape_row(m_outer, y, a, b))
+                return false;
+            int ia = 0;
+            int ib = 0;
+            if (shape_row(m_inner, y, ia, ib) && ia < ib) {
+                ia = std::max(ia, a);
+                ib = std::min(ib, b);
+                add_pen(r, a, ia);
+                add_pen(r, ib, b);
+                r.fill0 = ia;
+                r.fill1 = ib;
+            } else {
+                add_pen(r, a, b);
+            }
+            return true;
+        }
+        if (!shape_row(m_base, y, a, b))
+            return false;
+        // A pixel of the shape is on the outline when a neighbour above, below, left or
+        // right lies outside it.
+        int pa = 0;
+        int pb = 0;
+        int na = 0;
+        int nb = 0;
+        int ia = a + 1;
+        int ib = b - 1;
+        if (shape_row(m_base, y - 1, pa, pb) && shape_row(m_base, y + 1, na, nb)) {
+            ia = std::max({ia, pa, na});
+            ib = std::min({ib, pb, nb});
+        } else {
+            ib = ia;
+        }
+        if (ia < ib) {
+            add_pen(r, a, ia);
+            add_pen(r, ib, b);
+            r.fill0 = ia;
+            r.fill1 = ib;
+        } else {
+            add_pen(r, a, b);
+        }
+        return true;
+    }
+
+private:
+    static void add_pen(ShapeRow& r, int a, int b)
+    {
+        if (a < b) {
+            r.pen[r.pens][0] = a;
+            r.pen[r.pens][1] = b;
+            ++r.pens;
+        }
+    }
+
+    RoundShape m_base;
+    RoundShape m_outer;
+    RoundShape m_inner;
+    bool m_has_pen;
+    bool m_wide;
+};
+
+// The sector of an arc, pie or chord: angles counted counter-clockwise (y up) from the start
+// radial to the end radial, around the centre of the bounding rectangle.
+struct Sector {
+    double cx = 0;
+    double cy = 0;
+    double start = 0;
+    double span = two_pi;
+
+    static double angle_of(double cx, double cy, double x, double y)
+    {
+        return std::atan2(-(y - cy), x - cx);
+    }
+    bool contains(double x, double y) const
+    {
+        if (span >= two_pi)
+            return true;
+        double a = std::fmod(angle_of(cx, cy, x, y) - start + 2 * two_pi, two_pi);
+        return a <= span + 1e-9;
+    }
+};
+
+// The point of the ellipse (centre cx, cy, radii rx, ry) in the direction of `angle`.
+std::pair<double, double> ellipse_point(double cx, double cy, double rx, double ry, double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    if (rx <= 0 || ry <= 0)
+        return {cx, cy};
+    const double t = 1 / std::sqrt((c / rx) * (c / rx) + (s / ry) * (s / ry));
+    return {cx + t * c, cy - t * s};
+}
+
+} // namespace
+
+bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
+{
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return false;
+    const DcState& s = dc_of(dc)->state;
+    Rect box{limited(request.box.left), limited(request.box.top), limited(request.box.right),
+        limited(request.box.bottom)};
+    if (box.right < box.left)
+        std::swap(box.left, box.right);
+    if (box.bottom < box.top)
+        std::swap(box.top, box.bottom);
+    box = box.offset(t.origin.x, t.origin.y);
+    if (box.empty())
+        return true;
+    const Pen* pen = get<Pen>(s.pen);
+    const bool has_pen = pen && pen->style != pen_style::null;
+    const Brush* brush = get<Brush>(s.brush);
+    const ShapeKind kind = request.kind;
+    const bool fills = kind != ShapeKind::arc && brush && brush->style != brush_style::hollow;
+    if (!has_pen && !fills)
+        return true;
+
+    RoundShape base{static_cast<double>(box.left), static_cast<double>(box.top),
+        static_cast<double>(box.right), static_cast<double>(box.bottom), 0, 0};
+    if (kind == ShapeKind::round_rect) {
+        base.rx = std::abs(static_cast<double>(request.corner_width)) / 2;
+        base.ry = std::abs(static_cast<double>(request.corner_height)) / 2;
+    } else if (kind != ShapeKind::rectangle) {
+        base.rx = (box.right - box.left) / 2.0;
+        base.ry = (box.bottom - box.top) / 2.0;
+    }
+    const int width = has_pen ? std::max(1, pen->width) : 0;
+    const ShapeRows rows(base, width, has_pen && pen->style == pen_style::inside_frame, has_pen);
+
+    // Arcs, pies and chords keep what lies in their sector or on the arc's side of the chord.
+    const bool sectored = kind == ShapeKind::arc || kind == ShapeKind::pie || kind == ShapeKind::chord;
+    Sector sector;
+    sector.cx = (box.left + box.right) / 2.0;
+    sector.cy = (box.top + box.bottom) / 2.0;
+    std::pair<double, double> p1;
+    std::pair<double, double> p2;
+    double chord_side = 0;
+    if (sectored) {
+        const double a1 = Sector::angle_of(sector.cx, sector.cy, limited(request.start.x) + t.origin.x + 0.5,
+            limited(request.start.y) + t.origin.y + 0.5);
+        const double a2 = Sector::angle_of(sector.cx, sector.cy, limited(request.end.x) + t.origin.x + 0.5,
+            limited(request.end.y) + t.origin.y + 0.5);
+        sector.start = a1;
+        sector.span = std::fmod(a2 - a1 + 2 * two_pi, two_pi);
+        if (sector.span < 1e-12)
+            sector.span = two_pi;
+        const double rx = base.rx - 0.5;
+        const double ry = base.ry - 0.5;
+        p1 = ellipse_point(sector.cx, sector.cy, rx, ry, a1);
+        p2 = ellipse_point(sector.cx, sector.cy, rx, ry, a2);
+        const auto mid = ellipse_point(sector.cx, sector.cy, rx, ry, a1 + sector.span / 2);
+        chord_side = (p2.first - p1.first) * (mid.second - p1.second)
+            - (p2.second - p1.second) * (mid.first - p1.first);
+    }
+    auto in_fill = [&](int x, int y) {
+        const double px = x + 0.5;
+        const double py = y + 0.5;
+        if (kind == ShapeKind::pie)
+            return sector.contains(px, py);
+        if (kind == ShapeKind::chord && sector.span < two_pi) {
+            const double side = (p2.first - p1.first) * (py - p1.second) - (p2.second - p1.second) * (px - p1.first);
+            return side * chord_side >= 0;
+        }
+        return true;
+    };
+
+    Paint fill_paint;
+    if (fills) {
+        fill_paint.pixel = pixel_of(brush->colour);
+        fill_paint.hatch = brush->style == brush_style::hatched ? brush->hatch : -1;
+        fill_paint.opaque = s.bk_mode == opaque_mode;
+        fill_paint.bk_pixel = pixel_of(s.bk_colour);
+        fill_paint.pattern_origin = t.origin;
+    }
+    fill_paint.rop2 = s.rop2;
+    Paint pen_paint;
+    pen_paint.pixel = has_pen ? pixel_of(pen->colour) : 0;
+    pen_paint.rop2 = s.rop2;
+    const bool styled = has_pen && width <= 1 && pen->style >= pen_style::dash
+        && pen->style <= pen_style::dash_dot_dot;
+    std::vector<Point> styled_pixels;
+    {
+        SpanPainter filler(*t.surface, t.clip, fill_paint);
+        SpanPainter outliner(*t.surface, t.clip, pen_paint);
+        const Rect& bounds = filler.bounds();
+        const int top = std::max(bounds.top, rows.top());
+        const int bottom = std::min(bounds.bottom, rows.bottom());
+        ShapeRow r;
+        for (int y = top; y < bottom; ++y) {
+            if (!rows.row(y, r))
+                continue;
+            if (fills && r.fill0 < r.fill1) {
+                const int x0 = std::max(r.fill0, bounds.left);
+                const int x1 = std::min(r.fill1, bounds.right);
+                if (kind == ShapeKind::pie || kind == ShapeKind::chord) {
+                    for (int x = x0; x < x1; ++x)
+                        if (in_fill(x, y))
+                            filler.pixel(x, y);
+                } else {
+                    filler.span(y, x0, x1);
+                }
+            }
+            if (!has_pen)
+                continue;
+            for (int i = 0; i < r.pens; ++i) {
+                const int x0 = std::max(r.pen[i][0], bounds.left);
+                const int x1 = std::min(r.pen[i][1], bounds.right);
+                if (!sectored && !styled) {
+                    outliner.span(y, x0, x1);
+                    continue;
+                }
+                for (int x = x0; x < x1; ++x) {
+                    if (sectored && !sector.contains(x + 0.5, y + 0.5))
+                        continue;
+                    if (styled)
+                        styled_pixels.push_back({x, y});
+                    else
+                        outliner.pixel(x, y);
+                }
+            }
+        }
+        if (styled) {
+            // The pattern runs along the outline counter-clockwise from the start radial (from
+            // the right for closed shapes).
+            const double from = sectored ? sector.start : 0.0;
+            auto position = [&](const Point& p) {
+                return std::fmod(Sector::angle_of(sector.cx, sector.cy, p.x + 0.5, p.y + 0.5) - from + 2 * two_pi, two_pi);
+            };
+            std::vector<std::pair<double, Point>> order;
+            order.reserve(styled_pixels.size());
+            for (const Point& p : styled_pixels)
+                order.push_back({position(p), p});
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            const PenPattern pattern = pen_pattern(pen->style);
+            const bool opaque = s.bk_mode == opaque_mode;
+            const std::uint32_t gap = pixel_of(s.bk_colour);
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                const Point& p = order[i].second;
+                if (pattern.on(static_cast<long long>(i)))
+                    outliner.pixel(p.x, p.y);
+                else if (opaque)
+                    outliner.pixel_in(p.x, p.y, gap);
+            }
+        }
+    }
+    if (has_pen && (kind == ShapeKind::pie || kind == ShapeKind::chord) && sector.span < two_pi) {
+        // The straight edges, in logical coordinates for draw_line.
+        auto logical = [&](const std::pair<double, double>& p) {
+            return Point{static_cast<int>(std::floor(p.first)) - t.origin.x,
+                static_cast<int>(std::floor(p.second)) - t.origin.y};
+        };
+        const Point a = logical(p1);
+        const Point b = logical(p2);
+        if (kind == ShapeKind::pie) {
+            const Point c = logical({sector.cx, sector.cy});
+            draw_line(t, s, c, a);
+            draw_line(t, s, c, b);
+        } else {
+            draw_line(t, s, a, b);
+        }
+    }
+    return true;
+}
+
+bool Gdi::Rectangle(std::uint16_t dc, int left, int top, int right, int bottom)
+{
+    return draw_shape(dc, {ShapeKind::rectangle, {left, top, right, bottom}});
+}
+
+bool Gdi::Ellipse(std::uint16_t dc, int left, int top, int right, int bottom)
+{
+    return draw_shape(dc, {ShapeKind::ellipse, {left, top, right, bottom}});
+}
+
+bool Gdi::RoundRect(std::uint16_t dc, int left, int top, int right, int bottom, int corner_width,
+    int corner_height)
+{
+    return draw_shape(dc, {ShapeKind::round_rect, {left, top, right, bottom}, corner_width, corner_height});
+}
+
+bool Gdi::Arc(std::uint16_t dc, int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
+{
+    return draw_shape(dc, {ShapeKind::arc, {left, top, right, bottom}, 0, 0, {x3, y3}, {x4, y4}});
+}
+
+bool Gdi::Pie(std::uint16_t dc, int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
+{
+    return draw_shape(dc, {ShapeKind::pie, {left, top, right, bottom}, 0, 0, {x3, y3}, {x4, y4}});
+}
+
+bool Gdi::Chord(std::uint16_t dc, int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
+{
+    return draw_shape(dc, {ShapeKind::chord, {left, top, right, bottom}, 0, 0, {x3, y3}, {x4, y4}});
+}
+
+} // namespace zorv
