@@ -20,8 +20,7 @@ struct ScriptObjects {
     bool font_handed_out = false; // the font was given to a control or dialog
 };
 
-class DrawingState : public Module {
-public:
+struct DrawingState {
     ScriptObjects screen;   // the main window's DCs
     ScriptObjects printer;  // a print job's DC: made during the job, freed at its end
     int brush_style = 1;    // BRUSH's last style (1 solid) and hatch, kept for negative styles

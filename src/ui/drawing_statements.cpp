@@ -19,7 +19,7 @@
 
 namespace zorv {
 
-DrawingState& drawing(Interpreter& in) { return in.module<DrawingState>(); }
+DrawingState& drawing(Interpreter& in) { return ui(in).drawing; }
 
 int PageCoordinate(Interpreter& in, int value)
 {

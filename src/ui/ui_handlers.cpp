@@ -61,7 +61,6 @@ void UiState::on_end(Interpreter& in, int)
 void configure_ui(Interpreter& in, const UiOptions& options)
 {
     ui(in).options = options;
-    drawing(in); // made now: the end of the run may not add modules
     in.pump_messages = pump_between_statements;
     in.repaint_main_window = RepaintMainWindow;
     in.scripted_event_due = deliver_due_events;

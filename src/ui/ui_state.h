@@ -4,6 +4,7 @@
 
 #include "core/interpreter.h"
 #include "platform/gdi/bitmap.h"
+#include "ui/drawing.h"
 
 #include <array>
 #include <cstdint>
@@ -117,6 +118,7 @@ public:
 
     ConsoleState console;
     EventState events;
+    DrawingState drawing; // the script's pen, brush and font, and the font options
 
     // Menus.
     std::uint16_t main_menu = 0;

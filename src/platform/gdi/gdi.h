@@ -230,6 +230,8 @@ public:
     bool SetPixel(std::uint16_t dc, int x, int y, Colour colour);
     Colour GetPixel(std::uint16_t dc, int x, int y);
 
+    // A pen's description, or null.
+    const Pen* pen_of(std::uint16_t pen) { return get<Pen>(pen); }
     // The pixels of a bitmap object, or null.
     Bitmap* bitmap_pixels(std::uint16_t bitmap);
     // Where drawing on `dc` lands; false for a DC that cannot draw.
