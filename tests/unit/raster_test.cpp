@@ -109,6 +109,13 @@ TEST_F(RasterTest, RectanglesExcludeTheirRightAndBottomEdge)
     EXPECT_EQ(count(black), 2 * 6 + 2 * 2);
     EXPECT_EQ(bounds_of(red), (Rect{3, 4, 7, 6}));
     EXPECT_EQ(count(red), 4 * 2);
+    // Rectangles one and two pixels wide or high are all outline.
+    for (Rect r : {Rect{2, 3, 3, 7}, Rect{2, 3, 4, 7}, Rect{2, 3, 8, 4}, Rect{2, 3, 8, 5}}) {
+        clear();
+        g.Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        EXPECT_EQ(count(black), r.width() * r.height()) << r.width() << "x" << r.height();
+        EXPECT_EQ(count(red), 0);
+    }
     // Corners given the other way round make the same rectangle.
     clear();
     g.Rectangle(dc, 8, 7, 2, 3);

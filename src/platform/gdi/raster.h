@@ -59,12 +59,16 @@ public:
 
 private:
     void paint_run(std::uint32_t* row, int y, int x0, int x1);
+    void touch(int y, int x0, int x1);
 
     Bitmap& m_surface;
     const Region& m_clip;
     Paint m_paint;
     Rect m_bounds;
-    Rect m_dirty;
+    int m_dirty_left = 1 << 30; // what was painted, marked dirty at the end
+    int m_dirty_top = 1 << 30;
+    int m_dirty_right = -(1 << 30);
+    int m_dirty_bottom = -(1 << 30);
 };
 
 // A rectangle with elliptic corners in continuous surface coordinates (pixel x covers x .. x+1,

@@ -81,7 +81,19 @@ SpanPainter::SpanPainter(Bitmap& surface, const Region& clip, const Paint& paint
 {
 }
 
-SpanPainter::~SpanPainter() { m_surface.mark_dirty(m_dirty); }
+SpanPainter::~SpanPainter()
+{
+    if (m_dirty_top < m_dirty_bottom)
+        m_surface.mark_dirty({m_dirty_left, m_dirty_top, m_dirty_right, m_dirty_bottom});
+}
+
+void SpanPainter::touch(int y, int x0, int x1)
+{
+    m_dirty_left = std::min(m_dirty_left, x0);
+    m_dirty_right = std::max(m_dirty_right, x1);
+    m_dirty_top = std::min(m_dirty_top, y);
+    m_dirty_bottom = std::max(m_dirty_bottom, y + 1);
+}
 
 void SpanPainter::span(int y, int x0, int x1)
 {
@@ -99,7 +111,7 @@ void SpanPainter::span(int y, int x0, int x1)
         const int to = std::min(x1, c.right);
         if (from < to) {
             paint_run(row, y, from, to);
-            m_dirty = m_dirty.unite({from, y, to, y + 1});
+            touch(y, from, to);
         }
     }
 }
@@ -139,7 +151,7 @@ void SpanPainter::pixel_in(int x, int y, std::uint32_t colour)
         if (c.contains({x, y})) {
             std::uint32_t& px = m_surface.row(y)[x];
             px = m_paint.rop2 == r2_copy ? colour : apply_rop2(m_paint.rop2, colour, px);
-            m_dirty = m_dirty.unite({x, y, x + 1, y + 1});
+            touch(y, x, x + 1);
             return;
         }
 }

@@ -156,6 +156,58 @@ std::pair<double, double> ellipse_point(double cx, double cy, double rx, double 
     return {cx + t * c, cy - t * s};
 }
 
+// A rectangle with a one-pixel pen (or none): its rows are known without the shape's rows.
+void draw_thin_rectangle(const DrawTarget& t, const Rect& box, bool has_pen, bool fills,
+    const Paint& fill_paint, const Paint& pen_paint)
+{
+    // The common case, a rectangle wholly visible in plain colours, is written straight into
+    // the rows.
+    const auto& clips = t.clip.rects();
+    if (has_pen && clips.size() == 1 && clips[0].intersect(box) == box
+        && t.surface->bounds().intersect(box) == box && pen_paint.rop2 == r2_copy
+        && (!fills || (fill_paint.rop2 == r2_copy && fill_paint.hatch < 0))) {
+        const std::uint32_t pen = pen_paint.pixel;
+        const std::uint32_t inside = fill_paint.pixel;
+        for (int y = box.top; y < box.bottom; ++y) {
+            std::uint32_t* row = t.surface->row(y);
+            if (y == box.top || y == box.bottom - 1) {
+                std::fill(row + box.left, row + box.right, pen);
+                continue;
+            }
+            row[box.left] = pen;
+            row[box.right - 1] = pen;
+            if (fills && box.right - box.left > 2)
+                std::fill(row + box.left + 1, row + box.right - 1, inside);
+        }
+        t.surface->mark_dirty(box);
+        return;
+    }
+    SpanPainter filler(*t.surface, t.clip, fill_paint);
+    SpanPainter outliner(*t.surface, t.clip, pen_paint);
+    const Rect& bounds = filler.bounds();
+    if (!has_pen) {
+        // Without a pen the inside ends one pixel early to the right and below.
+        const int bottom = std::min(bounds.bottom, box.bottom - 1);
+        for (int y = std::max(bounds.top, box.top); y < bottom; ++y)
+            filler.span(y, box.left, box.right - 1);
+        return;
+    }
+    const int last = box.bottom - 1;
+    const int top = std::max(bounds.top, box.top);
+    const int bottom = std::min(bounds.bottom, box.bottom);
+    for (int y = top; y < bottom; ++y) {
+        if (y == box.top || y == last) {
+            outliner.span(y, box.left, box.right);
+            continue;
+        }
+        outliner.span(y, box.left, box.left + 1);
+        if (box.right - 1 > box.left)
+            outliner.span(y, box.right - 1, box.right);
+        if (fills)
+            filler.span(y, box.left + 1, box.right - 1);
+    }
+}
+
 } // namespace
 
 bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
@@ -244,6 +296,10 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
     pen_paint.rop2 = s.rop2;
     const bool styled = has_pen && width <= 1 && pen->style >= pen_style::dash
         && pen->style <= pen_style::dash_dot_dot;
+    if (kind == ShapeKind::rectangle && !styled && width <= 1) {
+        draw_thin_rectangle(t, box, has_pen, fills, fill_paint, pen_paint);
+        return true;
+    }
     std::vector<Point> styled_pixels;
     {
         SpanPainter filler(*t.surface, t.clip, fill_paint);
