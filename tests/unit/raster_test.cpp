@@ -479,6 +479,8 @@ TEST_F(OutlineTextTest, HeightsAreCellsOrCharactersAndSizesAreCapped)
     ASSERT_TRUE(font(arial(32767)));
     g.GetTextMetrics(dc, tm);
     EXPECT_LE(tm.height, max_font_pixels + 1);
+    g.TextOut(dc, -200, -1000, "H"); // a glyph larger than the bitmap: its stem covers it
+    EXPECT_GT(count(black), 0);
     LogFont narrow = arial(20);
     narrow.width = 5;
     ASSERT_TRUE(font(narrow));

@@ -67,7 +67,8 @@ public:
     const LogFont& request() const { return m_request; }
     const TextMetrics& metrics() const { return m_metrics; }
     const std::string& family() const { return m_family; }
-    // The glyph of a byte of the font's character set.
+    // The glyph of a byte of the font's character set. Glyphs of large fonts are not kept:
+    // the reference holds until the next call.
     const Glyph& glyph(std::uint8_t code);
     // The width of a text along the baseline, in pixels.
     int text_width(std::string_view text);
@@ -93,7 +94,12 @@ private:
     int m_underline_offset = 0;
     int m_strike_offset = 0;
     int m_line_thickness = 1;
+    bool render(std::uint8_t code, Glyph& g);
+
     std::array<std::optional<Glyph>, 256> m_glyphs;
+    Glyph m_scratch;                      // the last glyph of a font too large to keep glyphs
+    std::array<double, 256> m_advances{}; // along the baseline, once known
+    std::array<bool, 256> m_advance_known{};
 };
 
 } // namespace zorv

@@ -223,16 +223,31 @@ std::uint32_t OutlineFont::char_index(std::uint8_t code) const
     return FT_Get_Char_Index(face, code_point_in(page, code));
 }
 
+// Glyphs are kept for fonts up to this cell height; larger ones (rare, and up to megabytes a
+// glyph) are rendered at each use.
+constexpr int largest_kept_glyphs = 256;
+
 const OutlineFont::Glyph& OutlineFont::glyph(std::uint8_t code)
 {
+    if (m_metrics.height > largest_kept_glyphs) {
+        m_scratch = {};
+        render(code, m_scratch);
+        return m_scratch;
+    }
     std::optional<Glyph>& slot = m_glyphs[code];
-    if (slot)
-        return *slot;
-    slot.emplace();
-    Glyph& g = *slot;
+    if (!slot) {
+        slot.emplace();
+        render(code, *slot);
+    }
+    return *slot;
+}
+
+bool OutlineFont::render(std::uint8_t code, Glyph& g)
+{
     FT_Face face = m_face->face;
+    m_advance_known[code] = true; // a glyph that cannot be loaded has no width
     if (FT_Load_Glyph(face, char_index(code), FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0)
-        return g;
+        return false;
     FT_GlyphSlot glyph = face->glyph;
     if (m_synthetic_bold && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
         const FT_Pos strength = std::max<FT_Pos>(64, face->size->metrics.y_ppem * 64 / 24);
@@ -242,8 +257,9 @@ const OutlineFont::Glyph& OutlineFont::glyph(std::uint8_t code)
     }
     g.advance_x = glyph->advance.x / 64.0;
     g.advance_y = glyph->advance.y / 64.0;
+    m_advances[code] = std::hypot(g.advance_x, g.advance_y);
     if (FT_Render_Glyph(glyph, FT_RENDER_MODE_MONO) != 0)
-        return g;
+        return false;
     const FT_Bitmap& bm = glyph->bitmap;
     g.left = glyph->bitmap_left;
     g.top = glyph->bitmap_top;
@@ -255,15 +271,17 @@ const OutlineFont::Glyph& OutlineFont::glyph(std::uint8_t code)
         for (int col = 0; col < g.width; ++col)
             g.bits[static_cast<std::size_t>(row) * g.width + col] = (src[col >> 3] >> (7 - (col & 7))) & 1;
     }
-    return g;
+    return true;
 }
 
 int OutlineFont::text_width(std::string_view text)
 {
     double width = 0;
     for (char ch : text) {
-        const Glyph& g = glyph(static_cast<std::uint8_t>(ch));
-        width += std::hypot(g.advance_x, g.advance_y);
+        const auto code = static_cast<std::uint8_t>(ch);
+        if (!m_advance_known[code])
+            glyph(code);
+        width += m_advances[code];
     }
     return static_cast<int>(std::lround(width));
 }
