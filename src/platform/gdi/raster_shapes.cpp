@@ -156,6 +156,76 @@ std::pair<double, double> ellipse_point(double cx, double cy, double rx, double 
     return {cx + t * c, cy - t * s};
 }
 
+// The geometry of an arc, a pie or a chord: the sector between the radials through the start
+// and end points (pixel positions), where the radials meet the ellipse, and which side of the
+// chord between those points the arc lies on.
+struct ArcGeometry {
+    Sector sector;
+    std::pair<double, double> start_point;
+    std::pair<double, double> end_point;
+    double chord_side = 0;
+
+    explicit ArcGeometry(const Rect& box)
+    {
+        sector.cx = (box.left + box.right) / 2.0;
+        sector.cy = (box.top + box.bottom) / 2.0;
+    }
+    ArcGeometry(const Rect& box, const RoundShape& base, Point start, Point end)
+        : ArcGeometry(box)
+    {
+        const double a1 = Sector::angle_of(sector.cx, sector.cy, start.x + 0.5, start.y + 0.5);
+        const double a2 = Sector::angle_of(sector.cx, sector.cy, end.x + 0.5, end.y + 0.5);
+        sector.start = a1;
+        sector.span = std::fmod(a2 - a1 + 2 * two_pi, two_pi);
+        if (sector.span < 1e-12)
+            sector.span = two_pi; // one radial: the whole ellipse
+        const double rx = base.rx - 0.5;
+        const double ry = base.ry - 0.5;
+        start_point = ellipse_point(sector.cx, sector.cy, rx, ry, a1);
+        end_point = ellipse_point(sector.cx, sector.cy, rx, ry, a2);
+        const auto mid = ellipse_point(sector.cx, sector.cy, rx, ry, a1 + sector.span / 2);
+        chord_side = side_of(mid.first, mid.second);
+    }
+    double side_of(double x, double y) const
+    {
+        return (end_point.first - start_point.first) * (y - start_point.second)
+            - (end_point.second - start_point.second) * (x - start_point.first);
+    }
+    bool on_arc_side(double x, double y) const
+    {
+        return sector.span >= two_pi || side_of(x, y) * chord_side >= 0;
+    }
+};
+
+Paint brush_paint(const Brush& brush, const DcState& s, Point origin)
+{
+    Paint p;
+    p.pixel = pixel_of(brush.colour);
+    p.hatch = brush.style == brush_style::hatched ? brush.hatch : -1;
+    p.opaque = s.bk_mode == opaque_mode;
+    p.bk_pixel = pixel_of(s.bk_colour);
+    p.pattern_origin = origin;
+    return p;
+}
+
+// A styled one-pixel outline: its pattern runs counter-clockwise from the angle `from`.
+void paint_styled_outline(SpanPainter& painter, const std::vector<Point>& pixels, const Sector& sector,
+    double from, const PenPattern& pattern, bool opaque, std::uint32_t gap)
+{
+    std::vector<std::pair<double, Point>> order;
+    order.reserve(pixels.size());
+    for (const Point& p : pixels)
+        order.push_back({std::fmod(Sector::angle_of(sector.cx, sector.cy, p.x + 0.5, p.y + 0.5) - from + 2 * two_pi, two_pi), p});
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Point& p = order[i].second;
+        if (pattern.on(static_cast<long long>(i)))
+            painter.pixel(p.x, p.y);
+        else if (opaque)
+            painter.pixel_in(p.x, p.y, gap);
+    }
+}
+
 // A rectangle with a one-pixel pen (or none): its rows are known without the shape's rows.
 void draw_thin_rectangle(const DrawTarget& t, const Rect& box, bool has_pen, bool fills,
     const Paint& fill_paint, const Paint& pen_paint)
@@ -247,49 +317,18 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
 
     // Arcs, pies and chords keep what lies in their sector or on the arc's side of the chord.
     const bool sectored = kind == ShapeKind::arc || kind == ShapeKind::pie || kind == ShapeKind::chord;
-    Sector sector;
-    sector.cx = (box.left + box.right) / 2.0;
-    sector.cy = (box.top + box.bottom) / 2.0;
-    std::pair<double, double> p1;
-    std::pair<double, double> p2;
-    double chord_side = 0;
-    if (sectored) {
-        const double a1 = Sector::angle_of(sector.cx, sector.cy, limited(request.start.x) + t.origin.x + 0.5,
-            limited(request.start.y) + t.origin.y + 0.5);
-        const double a2 = Sector::angle_of(sector.cx, sector.cy, limited(request.end.x) + t.origin.x + 0.5,
-            limited(request.end.y) + t.origin.y + 0.5);
-        sector.start = a1;
-        sector.span = std::fmod(a2 - a1 + 2 * two_pi, two_pi);
-        if (sector.span < 1e-12)
-            sector.span = two_pi;
-        const double rx = base.rx - 0.5;
-        const double ry = base.ry - 0.5;
-        p1 = ellipse_point(sector.cx, sector.cy, rx, ry, a1);
-        p2 = ellipse_point(sector.cx, sector.cy, rx, ry, a2);
-        const auto mid = ellipse_point(sector.cx, sector.cy, rx, ry, a1 + sector.span / 2);
-        chord_side = (p2.first - p1.first) * (mid.second - p1.second)
-            - (p2.second - p1.second) * (mid.first - p1.first);
-    }
+    const ArcGeometry arc = sectored
+        ? ArcGeometry(box, base, {limited(request.start.x) + t.origin.x, limited(request.start.y) + t.origin.y},
+              {limited(request.end.x) + t.origin.x, limited(request.end.y) + t.origin.y})
+        : ArcGeometry(box);
+    const Sector& sector = arc.sector;
     auto in_fill = [&](int x, int y) {
-        const double px = x + 0.5;
-        const double py = y + 0.5;
-        if (kind == ShapeKind::pie)
-            return sector.contains(px, py);
-        if (kind == ShapeKind::chord && sector.span < two_pi) {
-            const double side = (p2.first - p1.first) * (py - p1.second) - (p2.second - p1.second) * (px - p1.first);
-            return side * chord_side >= 0;
-        }
-        return true;
+        return kind == ShapeKind::pie ? sector.contains(x + 0.5, y + 0.5)
+            : kind == ShapeKind::chord ? arc.on_arc_side(x + 0.5, y + 0.5)
+                                       : true;
     };
 
-    Paint fill_paint;
-    if (fills) {
-        fill_paint.pixel = pixel_of(brush->colour);
-        fill_paint.hatch = brush->style == brush_style::hatched ? brush->hatch : -1;
-        fill_paint.opaque = s.bk_mode == opaque_mode;
-        fill_paint.bk_pixel = pixel_of(s.bk_colour);
-        fill_paint.pattern_origin = t.origin;
-    }
+    Paint fill_paint = fills ? brush_paint(*brush, s, t.origin) : Paint{};
     fill_paint.rop2 = s.rop2;
     Paint pen_paint;
     pen_paint.pixel = has_pen ? pixel_of(pen->colour) : 0;
@@ -341,29 +380,9 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
                 }
             }
         }
-        if (styled) {
-            // The pattern runs along the outline counter-clockwise from the start radial (from
-            // the right for closed shapes).
-            const double from = sectored ? sector.start : 0.0;
-            auto position = [&](const Point& p) {
-                return std::fmod(Sector::angle_of(sector.cx, sector.cy, p.x + 0.5, p.y + 0.5) - from + 2 * two_pi, two_pi);
-            };
-            std::vector<std::pair<double, Point>> order;
-            order.reserve(styled_pixels.size());
-            for (const Point& p : styled_pixels)
-                order.push_back({position(p), p});
-            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            const PenPattern pattern = pen_pattern(pen->style);
-            const bool opaque = s.bk_mode == opaque_mode;
-            const std::uint32_t gap = pixel_of(s.bk_colour);
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                const Point& p = order[i].second;
-                if (pattern.on(static_cast<long long>(i)))
-                    outliner.pixel(p.x, p.y);
-                else if (opaque)
-                    outliner.pixel_in(p.x, p.y, gap);
-            }
-        }
+        if (styled)
+            paint_styled_outline(outliner, styled_pixels, sector, sectored ? sector.start : 0.0,
+                pen_pattern(pen->style), s.bk_mode == opaque_mode, pixel_of(s.bk_colour));
     }
     if (has_pen && (kind == ShapeKind::pie || kind == ShapeKind::chord) && sector.span < two_pi) {
         // The straight edges, in logical coordinates for draw_line.
@@ -371,8 +390,8 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
             return Point{static_cast<int>(std::floor(p.first)) - t.origin.x,
                 static_cast<int>(std::floor(p.second)) - t.origin.y};
         };
-        const Point a = logical(p1);
-        const Point b = logical(p2);
+        const Point a = logical(arc.start_point);
+        const Point b = logical(arc.end_point);
         if (kind == ShapeKind::pie) {
             const Point c = logical({sector.cx, sector.cy});
             draw_line(t, s, c, a);
