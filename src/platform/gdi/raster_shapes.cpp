@@ -51,7 +51,7 @@ public:
     int top() const { return static_cast<int>(std::floor((m_wide ? m_outer : m_base).top)) - 1; }
     int bottom() const { return static_cast<int>(std::ceil((m_wide ? m_outer : m_base).bottom)) + 1; }
 
-    bool row(int y, ShapeRow& r) const
+    bool row(int y, ShapeRow& r)
     {
         r = {};
         int a = 0;
@@ -80,19 +80,28 @@ public:
             }
             return true;
         }
-        if (!shape_row(m_base, y, a, b))
+        // The rows above and below, kept from the row before when the rows come in order.
+        if (y == m_cached + 1) {
+            m_near[0] = m_near[1];
+            m_near[1] = m_near[2];
+            m_near[2] = base_row(y + 1);
+        } else {
+            m_near[0] = base_row(y - 1);
+            m_near[1] = base_row(y);
+            m_near[2] = base_row(y + 1);
+        }
+        m_cached = y;
+        if (!m_near[1].has)
             return false;
+        a = m_near[1].a;
+        b = m_near[1].b;
         // A pixel of the shape is on the outline when a neighbour above, below, left or
         // right lies outside it.
-        int pa = 0;
-        int pb = 0;
-        int na = 0;
-        int nb = 0;
         int ia = a + 1;
         int ib = b - 1;
-        if (shape_row(m_base, y - 1, pa, pb) && shape_row(m_base, y + 1, na, nb)) {
-            ia = std::max({ia, pa, na});
-            ib = std::min({ib, pb, nb});
+        if (m_near[0].has && m_near[2].has) {
+            ia = std::max({ia, m_near[0].a, m_near[2].a});
+            ib = std::min({ib, m_near[0].b, m_near[2].b});
         } else {
             ib = ia;
         }
@@ -108,6 +117,17 @@ public:
     }
 
 private:
+    struct Span {
+        bool has = false;
+        int a = 0;
+        int b = 0;
+    };
+    Span base_row(int y) const
+    {
+        Span s;
+        s.has = shape_row(m_base, y, s.a, s.b);
+        return s;
+    }
     static void add_pen(ShapeRow& r, int a, int b)
     {
         if (a < b) {
@@ -122,6 +142,8 @@ private:
     RoundShape m_inner;
     bool m_has_pen;
     bool m_wide;
+    int m_cached = -(1 << 30); // the row whose neighbours m_near holds
+    Span m_near[3];
 };
 
 // The sector of an arc, pie or chord: angles counted counter-clockwise (y up) from the start
@@ -313,7 +335,7 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
         base.ry = (box.bottom - box.top) / 2.0;
     }
     const int width = has_pen ? std::max(1, pen->width) : 0;
-    const ShapeRows rows(base, width, has_pen && pen->style == pen_style::inside_frame, has_pen);
+    ShapeRows rows(base, width, has_pen && pen->style == pen_style::inside_frame, has_pen);
 
     // Arcs, pies and chords keep what lies in their sector or on the arc's side of the chord.
     const bool sectored = kind == ShapeKind::arc || kind == ShapeKind::pie || kind == ShapeKind::chord;
