@@ -396,6 +396,39 @@ TEST_F(RasterTest, HugeShapesAreCutToTheSurface)
     EXPECT_GT(count(black), 0);
 }
 
+TEST_F(RasterTest, NothingIsDrawnOutsideTheClip)
+{
+    ASSERT_TRUE(g.IntersectClipRect(dc, {10, 8, 50, 40}));
+    ASSERT_TRUE(g.ExcludeClipRect(dc, {20, 15, 30, 25}));
+    const int big = 1 << 30;
+    const Rect boxes[] = {{0, 0, 64, 48}, {-big, -big, big, big}, {25, 20, 26, 21}, {45, 35, -big, big}};
+    for (int style : {pen_style::solid, pen_style::dot, pen_style::inside_frame}) {
+        for (int width : {1, 3, 30}) {
+            use_pen(style, width, black);
+            use_brush(brush_style::hatched, red, 4);
+            for (const Rect& b : boxes) {
+                g.Rectangle(dc, b.left, b.top, b.right, b.bottom);
+                g.Ellipse(dc, b.left, b.top, b.right, b.bottom);
+                g.RoundRect(dc, b.left, b.top, b.right, b.bottom, 40, big);
+                g.Pie(dc, b.left, b.top, b.right, b.bottom, 0, 0, 64, 0);
+                g.Chord(dc, b.left, b.top, b.right, b.bottom, 64, 48, 0, 0);
+                g.Arc(dc, b.left, b.top, b.right, b.bottom, 5, 5, 5, 6);
+                g.MoveTo(dc, b.left, b.top);
+                g.LineTo(dc, b.right, b.bottom);
+            }
+        }
+    }
+    EXPECT_GT(count(black), 0);
+    g.FloodFill(dc, 12, 12, colour_ref_of(blue));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inside = Rect{10, 8, 50, 40}.contains({x, y}) && !Rect{20, 15, 30, 25}.contains({x, y});
+            if (!inside) {
+                ASSERT_EQ(at(x, y), white) << x << "," << y;
+            }
+        }
+}
+
 TEST_F(RasterTest, SelectedObjectsCannotBeDeleted)
 {
     const std::uint16_t pen = g.CreatePen(pen_style::solid, 1, colour_ref_of(red));
