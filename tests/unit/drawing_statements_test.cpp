@@ -80,6 +80,39 @@ TEST_F(DrawingStatementsTest, AFontHandedToAControlLivesUntilShutdown)
     EXPECT_TRUE(u.drawing.retired_fonts.empty());
 }
 
+TEST_F(DrawingStatementsTest, TextColoursAndFontOptions)
+{
+    struct Case {
+        const char* args;
+        int mode;
+        std::uint32_t background; // checked when not 0
+    };
+    // Only -1 is transparent; the background is the colour of the second value (15 bits).
+    for (const Case& c : {Case{"0,-1", transparent_mode, 0}, Case{"0,-2", opaque_mode, 0},
+             Case{"0,31", opaque_mode, 0x0000FF}, Case{"31,32767", opaque_mode, 0xFFFFFF}}) {
+        run(217, c.args);
+        for (std::uint16_t dc : {u.window_dc, u.shadow_dc}) {
+            EXPECT_EQ(g().dc_of(dc)->state.bk_mode, c.mode) << c.args;
+            if (c.background) {
+                EXPECT_EQ(g().dc_of(dc)->state.bk_colour, c.background) << c.args;
+            }
+        }
+    }
+    EXPECT_EQ(g().dc_of(u.window_dc)->state.text_colour, 0x0000FFu);
+    struct Charset {
+        const char* args;
+        int charset;
+    };
+    // 3 and above leave the character set as it was.
+    for (const Charset& c : {Charset{"1", oem_charset}, Charset{"3", oem_charset}, Charset{"2", symbol_charset},
+             Charset{"-1", symbol_charset}, Charset{"0", ansi_charset}}) {
+        run(168, c.args);
+        EXPECT_EQ(u.drawing.charset, c.charset) << c.args;
+    }
+    run(240, "900");
+    EXPECT_EQ(u.drawing.text_angle, 900);
+}
+
 TEST_F(DrawingStatementsTest, PrintModeMultipliesCoordinatesAndSaturates)
 {
     // A memory DC stands in for the printer's.
