@@ -173,6 +173,24 @@ TEST_F(RasterTest, PenStylesDrawTheirPatternWithGapsInTheBackground)
     }
 }
 
+TEST_F(RasterTest, StyledOutlinesKeepTheirPatternWhereverTheClipCuts)
+{
+    // The window DC and the shadow DC clip the same shape differently: the dots must agree.
+    use_pen(pen_style::dot, 1, black);
+    g.SelectObject(dc, g.GetStockObject(stock::null_brush));
+    g.SetBkMode(dc, transparent_mode);
+    g.Ellipse(dc, 2, 2, 60, 46);
+    const auto whole = where(black);
+    clear();
+    g.IntersectClipRect(dc, {0, 20, 64, 48});
+    g.Ellipse(dc, 2, 2, 60, 46);
+    std::set<std::pair<int, int>> lower;
+    for (auto p : whole)
+        if (p.second >= 20)
+            lower.insert(p);
+    EXPECT_EQ(where(black), lower);
+}
+
 TEST_F(RasterTest, WidePensAreCentredAndInsideFramePensStayInTheRectangle)
 {
     use_pen(pen_style::solid, 5, black);

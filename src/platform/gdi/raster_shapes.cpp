@@ -383,28 +383,41 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
                     filler.span(y, x0, x1);
                 }
             }
-            if (!has_pen)
+            if (!has_pen || styled)
                 continue;
             for (int i = 0; i < r.pens; ++i) {
                 const int x0 = std::max(r.pen[i][0], bounds.left);
                 const int x1 = std::min(r.pen[i][1], bounds.right);
-                if (!sectored && !styled) {
+                if (!sectored) {
                     outliner.span(y, x0, x1);
                     continue;
                 }
-                for (int x = x0; x < x1; ++x) {
-                    if (sectored && !sector.contains(x + 0.5, y + 0.5))
-                        continue;
-                    if (styled)
-                        styled_pixels.push_back({x, y});
-                    else
+                for (int x = x0; x < x1; ++x)
+                    if (sector.contains(x + 0.5, y + 0.5))
                         outliner.pixel(x, y);
-                }
             }
         }
-        if (styled)
+        if (styled) {
+            // The pattern's phase must not depend on the clip (the window DC and the shadow DC
+            // clip differently): the whole outline is walked, unless the shape is far larger
+            // than any surface.
+            const bool whole = box.width() <= 16384 && box.height() <= 16384;
+            const int from = whole ? rows.top() : top;
+            const int to = whole ? rows.bottom() : bottom;
+            for (int y = from; y < to; ++y) {
+                if (!rows.row(y, r))
+                    continue;
+                for (int i = 0; i < r.pens; ++i) {
+                    const int x0 = whole ? r.pen[i][0] : std::max(r.pen[i][0], bounds.left);
+                    const int x1 = whole ? r.pen[i][1] : std::min(r.pen[i][1], bounds.right);
+                    for (int x = x0; x < x1; ++x)
+                        if (!sectored || sector.contains(x + 0.5, y + 0.5))
+                            styled_pixels.push_back({x, y});
+                }
+            }
             paint_styled_outline(outliner, styled_pixels, sector, sectored ? sector.start : 0.0,
                 pen_pattern(pen->style), s.bk_mode == opaque_mode, pixel_of(s.bk_colour));
+        }
     }
     if (has_pen && (kind == ShapeKind::pie || kind == ShapeKind::chord) && sector.span < two_pi) {
         // The straight edges, in logical coordinates for draw_line.
