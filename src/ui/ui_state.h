@@ -92,6 +92,9 @@ public:
     int window_y = 0;
     int window_width = 640;
     int window_height = 480;
+    // Set once the program gives the window a size (WINDOW). Until then the window is made
+    // large enough for its client area to hold the whole console of 80 x 32 cells.
+    bool window_size_set = false;
     std::uint32_t style = 0x000F0000;
     std::string title = "QXT-ZORVAN\xB2 RUNTIME 4.2";
     bool no_menu = false;

@@ -44,12 +44,6 @@ public:
     virtual void set_title(const std::string& title) = 0;
     // An audible beep (headless: nothing).
     virtual void beep() = 0;
-    // Shows a modal message box to the person (texts UTF-8, `style` the message box style of
-    // the 16-bit API) with the buttons `buttons` (button ids), `default_button` taken by Enter.
-    // Returns the id of the button chosen, the box's cancel (or default) button when it is
-    // closed otherwise; nothing when this backend shows no boxes (headless).
-    virtual std::optional<int> message_box(const std::string& text, const std::string& caption,
-        unsigned style, std::span<const int> buttons, int default_button) = 0;
 };
 
 // The headless screen: a framebuffer in memory, no input.

@@ -58,6 +58,8 @@ int Platform::ShowCursor(bool show) { return m_user->ShowCursor(show); }
 
 void Platform::poll_host()
 {
+    // A release held back behind its press goes into the queue once the press is taken.
+    m_user->release_held_input();
     std::vector<HostEvent> events;
     m_host->poll(events);
     for (const HostEvent& e : events) {
@@ -96,7 +98,7 @@ bool Platform::WaitMessage(std::uint16_t main_window)
     if (main_window)
         m_main_window_hint = main_window;
     poll_host();
-    if (!m_user->queue_empty())
+    if (!m_user->queue_empty() || m_user->input_held())
         return true;
     if (auto e = m_scripted->next()) {
         ScriptedInput::deliver(*e, *m_user, main_window);

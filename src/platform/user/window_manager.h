@@ -62,6 +62,9 @@ inline constexpr int caption = 19; // without the line below it
 inline constexpr int menu = 18;    // without the line below it
 } // namespace metrics
 
+// The blank left and right of a menu bar item's text.
+inline constexpr int menu_bar_padding = 7;
+
 struct Window {
     std::uint16_t handle = 0;
     std::size_t window_class = 0;
@@ -222,6 +225,12 @@ public:
     // button 0 left, 1 right, 2 middle; `double_click` gives the double-click message.
     void input_mouse_button(Point screen_point, int button, bool down, bool double_click = false);
     Point cursor_pos() const { return m_cursor_pos; }
+    // A button's release that comes while its press still waits in the queue is held back,
+    // with all input after it, until the queue has been emptied once: a program that looks
+    // between two passes of its pump sees the button down, however fast the click was.
+    // Moves what is held into the queue when the queue is empty (the host's next poll).
+    void release_held_input();
+    bool input_held() const { return !m_held.empty(); }
 
     // Icons: handles of 32 x 32 pictures. LoadIcon from module 0 gives the system icons
     // (32512..32516), from the program's module its named icons; 0 when there is none.
@@ -258,12 +267,26 @@ public:
     // with `open` its drop-down shows at once, otherwise the item is only marked (the Alt key)
     // until Enter or Down opens it. A chosen command is posted to the window.
     void track_menu_bar(std::uint16_t window, int item, bool open);
+    // Opens the system menu of a top-level window below its system-menu box and tracks it;
+    // the command chosen is posted as WM_SYSCOMMAND.
+    void track_system_menu(std::uint16_t window);
+    // Lets the person move (`size` false) or size the window with the arrow keys or the
+    // mouse; Enter or a click ends, Escape puts the window back.
+    void track_move_size(std::uint16_t window, bool size);
     // The index of the bar item at a screen point, or of the item whose mnemonic (the letter
     // after "&") is `letter`; -1 for none.
     int menu_bar_item_at(std::uint16_t window, Point screen_point) const;
     int menu_bar_item_for(std::uint16_t window, char letter) const;
     // The item with command `id` in `menu` or its submenus.
     MenuItem* find_item(std::uint16_t menu, std::uint16_t id);
+
+    // A modal message box of the classic look, drawn by the window system over the screen:
+    // caption, icon (by the style's icon bits), the text and the buttons `buttons` (button ids
+    // 1..7). Enter takes the focused button (at first `default_button`), Escape the Cancel
+    // button (or the only one), Tab and the arrow keys move the focus, a button's letter
+    // takes it, and so does a click. Returns the button chosen.
+    int message_box(std::string_view text, std::string_view caption, unsigned style,
+        const std::vector<int>& buttons, int default_button);
 
     // Runs whenever a modal loop of the window system (menu tracking, message boxes) has
     // nothing to do: waits for input. Set by the platform; false when no input can come.
@@ -288,8 +311,15 @@ private:
         std::uint16_t chosen = 0;   // the command chosen
         int move = 0;               // in the menu bar: to the item left (-1) or right (+1)
         std::optional<Point> click; // the popup was closed by a click there
+        bool double_click = false;  // ... by a double click
     };
-    PopupResult track_popup(std::uint16_t menu, Point at, bool in_bar);
+    // `bar_window` and `bar_item`: the menu bar the drop-down hangs from (0 for none); moving
+    // the mouse onto another of its items closes the drop-down as a click there would.
+    PopupResult track_popup(std::uint16_t menu, Point at, bool in_bar, std::uint16_t bar_window = 0,
+        int bar_item = -1);
+    // Modal menu loops: mouse input goes to the menu wherever the mouse is.
+    int m_menu_tracking = 0;
+    std::vector<std::function<void()>> m_held;
     std::vector<Rect> menu_bar_layout(const Window& w) const;
     bool m_alt_alone = false; // Alt is down and no other key came since
     bool m_input_alt = false;  // Alt and Ctrl as the input has them, ahead of the queue

@@ -15,11 +15,6 @@ public:
     void wait(int) override {}
     void set_title(const std::string&) override {}
     void beep() override {}
-    std::optional<int> message_box(const std::string&, const std::string&, unsigned,
-        std::span<const int>, int) override
-    {
-        return std::nullopt;
-    }
 };
 
 } // namespace

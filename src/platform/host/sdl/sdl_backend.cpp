@@ -48,20 +48,6 @@ SDL_SystemCursor system_cursor_of(std::uint16_t id)
     }
 }
 
-const char* button_text(int id)
-{
-    switch (id) {
-    case button::ok: return "OK";
-    case button::cancel: return "Abbrechen";
-    case button::abort: return "Abbrechen";
-    case button::retry: return "Wiederholen";
-    case button::ignore: return "Ignorieren";
-    case button::yes: return "Ja";
-    case button::no: return "Nein";
-    default: return "?";
-    }
-}
-
 class SdlBackend final : public HostBackend {
 public:
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int width, int height)
@@ -140,37 +126,6 @@ public:
         // SDL has no beep of its own: the terminal's bell, when there is one.
         if (isatty(STDERR_FILENO))
             std::fputc('\a', stderr);
-    }
-
-    std::optional<int> message_box(const std::string& text, const std::string& caption,
-        unsigned style, std::span<const int> buttons, int default_button) override
-    {
-        std::vector<SDL_MessageBoxButtonData> data;
-        int escape = default_button;
-        for (int id : buttons) {
-            if (id == button::cancel || (id == button::no && escape == default_button))
-                escape = id;
-        }
-        for (int id : buttons) {
-            Uint32 flags = 0;
-            if (id == default_button)
-                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-            if (id == escape)
-                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            data.push_back({flags, id, button_text(id)});
-        }
-        const unsigned icon = style & 0xF0;
-        const Uint32 kind = icon == mb::icon_error ? SDL_MESSAGEBOX_ERROR
-            : icon == mb::icon_exclamation         ? SDL_MESSAGEBOX_WARNING
-                                                   : SDL_MESSAGEBOX_INFORMATION;
-        SDL_MessageBoxData box{kind, m_window, caption.c_str(), text.c_str(),
-            static_cast<int>(data.size()), data.data(), nullptr};
-        int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
-            chosen = escape;
-        // What happened under the box is shown again.
-        m_exposed = true;
-        return chosen;
     }
 
 private:
