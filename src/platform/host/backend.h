@@ -49,7 +49,10 @@ public:
 // The headless screen: a framebuffer in memory, no input.
 std::unique_ptr<HostBackend> make_headless_backend();
 // An SDL2 window showing the screen; nothing when SDL is not built in or no display opens.
+// `scale`: each screen pixel shown as scale x scale pixels (never blurred); `fullscreen`: the
+// whole display, the screen enlarged by the largest whole factor that fits. Mouse positions
+// come back in screen pixels either way.
 std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height,
-    const std::string& title);
+    const std::string& title, int scale = 1, bool fullscreen = false);
 
 } // namespace zorv

@@ -2,6 +2,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
+#include "platform/host/terminal_input.h"
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
@@ -39,6 +40,7 @@ Platform::Platform(PlatformOptions options, Automation& automation)
           std::max(options.screen_height, 64)))
     , m_host(make_headless_backend())
     , m_scripted(std::make_unique<ScriptedInput>())
+    , m_terminal_keys(std::make_unique<TerminalKeys>())
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
@@ -104,7 +106,16 @@ bool Platform::WaitMessage(std::uint16_t main_window)
         ScriptedInput::deliver(*e, *m_user, main_window);
         return true;
     }
-    if (m_options.stdin_input && m_stdin_open) {
+    if (m_options.stdin_input && m_stdin_open && m_options.terminal_keys) {
+        // The terminal's keys, one per wait.
+        bool eof = false;
+        if (auto e = m_terminal_keys->read(STDIN_FILENO, !m_host->interactive(), eof)) {
+            ScriptedInput::deliver(*e, *m_user, main_window);
+            return true;
+        }
+        if (eof)
+            m_stdin_open = false;
+    } else if (m_options.stdin_input && m_stdin_open) {
         // Standard input types into the focused window, one character per wait.
         pollfd fd{STDIN_FILENO, POLLIN, 0};
         const bool blocking = !m_host->interactive();

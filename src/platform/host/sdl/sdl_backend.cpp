@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <unistd.h>
@@ -168,6 +169,13 @@ private:
             SDL_SetCursor(c);
     }
 
+    // A mouse position in screen pixels (SDL maps it back from the enlarged window); the
+    // bars beside a full-screen picture count as its edge.
+    Point on_screen(int x, int y) const
+    {
+        return {std::clamp(x, 0, m_width - 1), std::clamp(y, 0, m_height - 1)};
+    }
+
     static void key(std::vector<HostEvent>& out, std::uint8_t vk, bool down)
     {
         HostEvent h;
@@ -222,7 +230,7 @@ private:
         case SDL_MOUSEMOTION: {
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_move;
-            h.position = {e.motion.x, e.motion.y};
+            h.position = on_screen(e.motion.x, e.motion.y);
             out.push_back(h);
             break;
         }
@@ -234,7 +242,7 @@ private:
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_button;
             h.down = e.type == SDL_MOUSEBUTTONDOWN;
-            h.position = {e.button.x, e.button.y};
+            h.position = on_screen(e.button.x, e.button.y);
             h.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
             h.double_click = h.down && e.button.clicks == 2;
             out.push_back(h);
@@ -262,8 +270,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title)
+std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title,
+    int scale, bool fullscreen)
 {
+    scale = std::clamp(scale, 1, 8);
     // A program may run for hours without input: the screen saver is not the runtime's business.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Only an X display is there: ask for X alone, so an unreachable one fails quietly
@@ -275,8 +285,12 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
         return nullptr;
     // Presenting must never wait for the display's refresh: the program runs meanwhile.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Enlarged pixels stay sharp: the nearest screen pixel, never a blend.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI
+        | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        screen_width * scale, screen_height * scale, flags);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -297,6 +311,8 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
     // A resized window shows the whole screen scaled, and mouse positions come back in screen
     // pixels.
     SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+    if (fullscreen || scale > 1)
+        SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     return std::make_unique<SdlBackend>(window, renderer, texture, screen_width, screen_height);
 }
 
