@@ -207,18 +207,24 @@ TEST_F(ClassicLook, CharactersTypedWithAltAreTheMenusNotTheWindows)
     wm_.SetFocus(w);
     struct Case {
         bool alt, ctrl;
+        std::uint8_t code;
         std::uint16_t message;
-    } cases[] = {{false, false, wm::char_}, {true, false, wm::syschar}, {true, true, wm::char_}};
+    } cases[] = {
+        {false, false, 'd', wm::char_},
+        {true, false, 'd', wm::syschar}, // "&Datei"
+        {true, false, 'x', wm::char_},   // no drop-down of that letter
+        {true, true, 'd', wm::char_},    // Alt Gr
+    };
     for (const Case& c : cases) {
         if (c.ctrl)
             wm_.input_key(vk::control, true);
         if (c.alt)
             wm_.input_key(vk::menu, true);
         drain();
-        wm_.input_char('d');
+        wm_.input_char(c.code);
         Message m;
         ASSERT_TRUE(wm_.PeekMessage(m, true));
-        EXPECT_EQ(m.message, c.message) << c.alt << c.ctrl;
+        EXPECT_EQ(m.message, c.message) << c.alt << c.ctrl << c.code;
         if (c.alt)
             wm_.input_key(vk::menu, false);
         if (c.ctrl)

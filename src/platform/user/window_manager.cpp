@@ -1211,9 +1211,12 @@ void WindowManager::input_char(std::uint8_t code)
         return;
     }
     std::uint16_t target = m_focus ? m_focus : m_active;
-    // A character typed with Alt (and without Ctrl, which with Alt is Alt Gr) is a system
-    // character: the menu's mnemonic, never text for the window.
-    const bool alt = m_input_alt && !m_input_ctrl;
+    // A character typed with Alt (and without Ctrl, which with Alt is Alt Gr) that opens a
+    // drop-down of the menu bar is a system character: the menu's mnemonic, not text for
+    // the window. Other Alt characters reach the window as before.
+    const char upper = code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A') : static_cast<char>(code);
+    const bool alt = m_input_alt && !m_input_ctrl && target
+        && menu_bar_item_for(top_level_of(target), upper) >= 0;
     if (target)
         queue({target, alt ? wm::syschar : wm::char_, code, alt ? (1 | (1 << 29)) : 1, m_cursor_pos});
 }
