@@ -472,15 +472,32 @@ void WindowManager::track_menu_bar(std::uint16_t window, int item, bool open)
     const std::uint16_t menu = w->menu;
     const std::size_t count = m->items.size();
     const std::uint16_t dc = m_gdi.window_dc(m_desktop, true);
+    const int font_height = m_gdi.ui_font().height();
     // The marked item is shown inverted.
+    // The marked item is shown in the highlight colour; calls come in pairs, the second
+    // taking the mark away again (the bar is drawn anew).
+    int marked = -1;
     auto invert = [&](int i) {
         const Window* now = find(window);
         if (!now)
             return;
+        if (marked >= 0 && marked == i) {
+            marked = -1;
+            draw_frame(window);
+            return;
+        }
         const auto layout = menu_bar_layout(*now);
-        if (i >= 0 && static_cast<std::size_t>(i) < layout.size() && !layout[static_cast<std::size_t>(i)].empty()) {
+        const Menu* bar_menu = menu_of(now->menu);
+        if (bar_menu && i >= 0 && static_cast<std::size_t>(i) < layout.size()
+            && static_cast<std::size_t>(i) < bar_menu->items.size() && !layout[static_cast<std::size_t>(i)].empty()) {
             const Rect& r = layout[static_cast<std::size_t>(i)];
-            m_gdi.PatBlt(dc, r.left, r.top, r.width(), r.height(), rop::dstinvert);
+            std::uint16_t brush = m_gdi.CreateSolidBrush(highlight);
+            m_gdi.FillRect(dc, {r.left, r.top, r.right, r.bottom}, brush);
+            m_gdi.DeleteObject(brush);
+            const MenuItem& it = bar_menu->items[static_cast<std::size_t>(i)];
+            const Colour fg = (it.flags & (mf::grayed | mf::disabled)) ? grey_text : highlight_text;
+            m_gdi.draw_ui_text(dc, r.left + menu_bar_padding, r.top + (metrics::menu - font_height) / 2 + 1, it.text, fg);
+            marked = i;
         }
     };
     int current = item;
