@@ -145,7 +145,22 @@ TEST_F(ClassicLook, SystemMenuOffersTheWindowCommands)
     drain();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0], (std::pair<std::uint16_t, std::uint16_t>{wm::syscommand, sc::close}));
-    (void)w;
+
+    // A double click on the box: the first click opens the menu, the second closes the window.
+    commands.clear();
+    step = 0;
+    steps = {[this] {
+        wm_.input_mouse_button({30, 20}, 0, true, true);
+        wm_.input_mouse_button({30, 20}, 0, false);
+    }};
+    wm_.input_mouse_button({30, 20}, 0, true);
+    wm_.input_mouse_button({30, 20}, 0, false);
+    drain();
+    wm_.release_held_input();
+    drain();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], (std::pair<std::uint16_t, std::uint16_t>{wm::syscommand, sc::close}));
+    EXPECT_TRUE(wm_.IsWindow(w));
 }
 
 TEST_F(ClassicLook, MessageBoxLooksClassicAndAnswersKeysAndClicks)
