@@ -2,18 +2,14 @@
 // with the system-menu box and the minimize and maximize buttons, and the menu bar. All of the
 // look lives here, so a different style is one file.
 
+#include "platform/user/classic_colours.h"
 #include "platform/user/window_manager.h"
 
 namespace zorv {
 
 namespace {
 
-constexpr Colour black = 0x000000;
-constexpr Colour white = 0xFFFFFF;
-constexpr Colour light_grey = 0xC0C0C0;
-constexpr Colour dark_grey = 0x808080;
-constexpr Colour active_caption = 0x800000;   // navy
-constexpr Colour inactive_caption = 0xFFFFFF;
+using namespace classic;
 
 struct FramePainter {
     Gdi& gdi;

@@ -1,5 +1,6 @@
 // Tracking a popup menu: a modal loop over the input messages while the menu is on screen.
 
+#include "platform/user/classic_colours.h"
 #include "platform/user/window_manager.h"
 
 namespace zorv {
@@ -9,9 +10,9 @@ namespace {
 constexpr int separator_height = 8;
 constexpr int check_margin = 16;  // the check mark's column left of the texts
 constexpr int arrow_margin = 16;  // the nested drop-down's arrow, right of them
-constexpr Colour highlight = 0x800000; // navy
-constexpr Colour highlight_text = 0xFFFFFF;
-constexpr Colour grey_text = 0x808080;
+using classic::highlight;
+using classic::highlight_text;
+constexpr Colour grey_text = classic::dark_grey;
 
 struct PopupLayout {
     Rect frame;

@@ -1,6 +1,7 @@
 // The message box as the window system draws it: a modal box over the screen in the classic
 // look, with its own keyboard and mouse loop.
 
+#include "platform/user/classic_colours.h"
 #include "platform/user/window_manager.h"
 
 #include <algorithm>
@@ -9,11 +10,8 @@ namespace zorv {
 
 namespace {
 
-constexpr Colour black = 0x000000;
-constexpr Colour white = 0xFFFFFF;
-constexpr Colour light_grey = 0xC0C0C0;
-constexpr Colour dark_grey = 0x808080;
-constexpr Colour caption_colour = 0x800000;
+using namespace classic;
+constexpr Colour caption_colour = active_caption;
 
 constexpr int button_width = 78;
 constexpr int button_height = 26;
