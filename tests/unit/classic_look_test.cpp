@@ -216,6 +216,26 @@ TEST_F(ClassicLook, MessageBoxLooksClassicAndAnswersKeysAndClicks)
     EXPECT_EQ(wm_.message_box("Text", "Titel", 0x20, {6, 7}, 6), 7);
 }
 
+TEST(UiFontTest, BoldFaceIsProportionalWithSixteenPixelCells)
+{
+    // The bitmap face, and the sans face that stands in when the bitmap one is missing.
+    const std::vector<std::vector<std::string>> sources = {
+        {}, {"/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"}};
+    for (const auto& files : sources) {
+        if (!files.empty() && !std::filesystem::exists(files[0]))
+            continue;
+        const UiFont font(files);
+        const std::string what = files.empty() ? "default" : files[0];
+        EXPECT_TRUE(font.loaded()) << what;
+        EXPECT_EQ(font.height(), 16) << what;
+        EXPECT_LT(font.width("iiii"), font.width("WWWW")) << what;
+        EXPECT_GT(font.advance(static_cast<std::uint8_t>('\xE4')), 0) << what; // ä
+        const MnemonicText t = parse_mnemonic("A&&B &Datei");
+        EXPECT_EQ(t.text, "A&B Datei");
+        EXPECT_EQ(t.mnemonic, 4);
+    }
+}
+
 TEST_F(ClassicLook, CharactersTypedWithAltAreTheMenusNotTheWindows)
 {
     const std::uint16_t w = window_with_menu();
