@@ -2,6 +2,9 @@
 
 #include "platform/gdi/font.h"
 
+#include <algorithm>
+
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace zorv {
@@ -63,8 +66,16 @@ void TerminalView::begin(int rows, int columns)
     m_begun = true;
     m_rows = rows;
     m_columns = columns;
+    // A smaller terminal shows the console's top left part; nothing wraps onto the next line.
+    winsize size{};
+    m_visible_rows = rows;
+    m_visible_columns = columns;
+    if (::ioctl(m_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        m_visible_rows = std::min(rows, static_cast<int>(size.ws_row));
+        m_visible_columns = std::min(columns, static_cast<int>(size.ws_col));
+    }
     m_out += "\x1b[0m\x1b[H\x1b[2J";
-    m_out += "\x1b[1;" + std::to_string(rows) + "r";
+    m_out += "\x1b[1;" + std::to_string(m_visible_rows) + "r";
     m_row = m_column = -1;
     m_attribute = -1;
     attribute(0xF0);
@@ -94,8 +105,9 @@ void TerminalView::attribute(std::uint8_t a)
 
 void TerminalView::span(int row, int column, std::string_view bytes, std::uint8_t a, bool oem)
 {
-    if (!m_begun || bytes.empty())
+    if (!m_begun || bytes.empty() || row >= m_visible_rows || column >= m_visible_columns)
         return;
+    bytes = bytes.substr(0, static_cast<std::size_t>(m_visible_columns - column));
     move(row, column);
     attribute(a);
     for (char c : bytes) {
@@ -106,7 +118,7 @@ void TerminalView::span(int row, int column, std::string_view bytes, std::uint8_
     }
     // The cursor after the last column of a row is where the terminal says; ask again.
     m_column += static_cast<int>(bytes.size());
-    if (m_column >= m_columns)
+    if (m_column >= m_visible_columns)
         m_row = m_column = -1;
 }
 
@@ -114,7 +126,7 @@ void TerminalView::scroll(int colour)
 {
     if (!m_begun)
         return;
-    move(m_rows - 1, 0);
+    move(m_visible_rows - 1, 0);
     attribute(static_cast<std::uint8_t>(colour << 4));
     // A line feed on the last row of the scrolling rows moves them up and blanks the new one
     // in the background colour.
@@ -134,7 +146,7 @@ void TerminalView::clear(int colour)
 void TerminalView::cursor(int row, int column)
 {
     if (m_begun)
-        move(row, column);
+        move(std::min(row, m_visible_rows - 1), std::min(column, m_visible_columns - 1));
 }
 
 void TerminalView::flush()
@@ -156,7 +168,7 @@ void TerminalView::end()
     // Resetting the scroll rows moves the cursor home: it goes below the console after.
     m_out += "\x1b[0m\x1b[r";
     m_row = m_column = -1;
-    m_out += "\x1b[" + std::to_string(m_rows) + ";1H\r\n";
+    m_out += "\x1b[" + std::to_string(m_visible_rows) + ";1H\r\n";
     m_begun = false;
     flush();
 }

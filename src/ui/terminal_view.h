@@ -45,6 +45,8 @@ private:
     bool m_begun = false;
     int m_rows = 0;
     int m_columns = 0;
+    int m_visible_rows = 0;    // of them, what the terminal has room for
+    int m_visible_columns = 0;
     int m_row = -1, m_column = -1; // where the terminal's cursor is, -1 unknown
     int m_attribute = -1;
     std::string m_out;

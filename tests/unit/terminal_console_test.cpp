@@ -42,9 +42,9 @@ TEST(TerminalConsole, ProgramDrawsOnAPseudoTerminalAndRestoresIt)
         .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
 
     // Runs the program on a new pseudo-terminal, typing `keys` once it asks; what it drew.
-    auto run = [&](const std::string& keys, int exit_code) {
+    auto run = [&](const std::string& keys, int exit_code, unsigned short rows = 40, unsigned short columns = 100) {
         int master = -1, slave = -1;
-        winsize size{40, 100, 0, 0};
+        winsize size{rows, columns, 0, 0};
         EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
         termios before{};
         ::tcgetattr(slave, &before);
@@ -114,6 +114,11 @@ TEST(TerminalConsole, ProgramDrawsOnAPseudoTerminalAndRestoresIt)
     };
     for (const Seen& s : seen)
         EXPECT_NE(out.find(s.text), std::string::npos) << s.what;
+    // A terminal smaller than the console shows its top left part, and nothing wraps.
+    const std::string small = run("Otto\r", 0, 10, 8);
+    EXPECT_NE(small.find("\x1b[1;10r"), std::string::npos);
+    EXPECT_NE(small.find("Hallo Ot"), std::string::npos);
+    EXPECT_EQ(small.find("Hallo Ott"), std::string::npos);
     // Ctrl+C ends the program (its character, as the terminal is raw).
     EXPECT_NE(run("\x03", 255).find("Name? "), std::string::npos);
     fs::remove_all(dir);
