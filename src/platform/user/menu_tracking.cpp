@@ -342,7 +342,7 @@ void WindowManager::track_system_menu(std::uint16_t window)
     redraw_screen(sr);
 }
 
-void WindowManager::track_move_size(std::uint16_t window, bool size)
+void WindowManager::track_move_size(std::uint16_t window, bool size, std::optional<Point> drag_from)
 {
     settle();
     Window* w = find(window);
@@ -350,7 +350,7 @@ void WindowManager::track_move_size(std::uint16_t window, bool size)
         return;
     const Rect original = w->rect;
     Rect r = original;
-    const Point start = m_cursor_pos;
+    const Point start = drag_from ? *drag_from : m_cursor_pos;
     ++m_menu_tracking;
     for (bool tracking = true; tracking;) {
         Message msg;

@@ -1001,7 +1001,13 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         else if (wparam == ht::maxbutton)
             PostMessage(window, wm::syscommand,
                 (w->style & ws::maximize) ? sc::restore : sc::maximize, 0);
-        else if (wparam == ht::caption || wparam == ht::border)
+        else if (wparam == ht::caption) {
+            // Dragging the caption moves the window.
+            SetActiveWindow(top_level_of(window));
+            if (!(w->style & ws::maximize))
+                track_move_size(top_level_of(window), false,
+                    Point{static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)});
+        } else if (wparam == ht::border)
             SetActiveWindow(top_level_of(window));
         return 0;
     case wm::nclbuttondblclk:

@@ -271,8 +271,9 @@ public:
     // the command chosen is posted as WM_SYSCOMMAND.
     void track_system_menu(std::uint16_t window);
     // Lets the person move (`size` false) or size the window with the arrow keys or the
-    // mouse; Enter or a click ends, Escape puts the window back.
-    void track_move_size(std::uint16_t window, bool size);
+    // mouse; Enter or a click ends, Escape puts the window back. `drag_from`: the caption is
+    // dragged from that screen point, and letting the button go ends.
+    void track_move_size(std::uint16_t window, bool size, std::optional<Point> drag_from = std::nullopt);
     // The index of the bar item at a screen point, or of the item whose mnemonic (the letter
     // after "&") is `letter`; -1 for none.
     int menu_bar_item_at(std::uint16_t window, Point screen_point) const;
