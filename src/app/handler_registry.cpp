@@ -7,6 +7,7 @@
 #include "functions/function_families.h"
 #include "data/table_functions.h"
 #include "data/odbc.h"
+#include "functions/library_calls.h"
 
 namespace zorv {
 
@@ -22,6 +23,7 @@ HandlerTables build()
     register_file_handlers(t);
     register_table_handlers(t);
     register_odbc_handlers(t);
+    register_library_handlers(t);
     return t;
 }
 

@@ -76,6 +76,7 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.stdin_input = options->stdio || ansi;
     platform_options.terminal_keys = ansi;
     platform_options.windows_dir = options->windows_dir;
+    platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.

@@ -13,6 +13,7 @@
 #include "platform/kernel/profile.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ struct PlatformOptions {
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
     bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
+    bool echo_module = false; // the test module ZVECHO, whose export hands back its parameters
+    std::map<std::string, std::string> dll_mappings; // DLL name -> host shared library (--dll)
 };
 
 class WindowManager;
