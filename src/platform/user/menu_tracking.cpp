@@ -342,17 +342,40 @@ void WindowManager::track_system_menu(std::uint16_t window)
     redraw_screen(sr);
 }
 
-void WindowManager::track_move_size(std::uint16_t window, bool size, std::optional<Point> drag_from)
+namespace {
+
+// The window's rectangle moved (no edges) or with the given edges moved by dx, dy; never
+// smaller than a caption's height either way.
+Rect moved_or_sized(const Rect& original, unsigned edges, int dx, int dy)
+{
+    if (!edges)
+        return original.offset(dx, dy);
+    constexpr int least = 2 * metrics::caption;
+    Rect r = original;
+    if (edges & size_edge::left)
+        r.left = std::min(original.left + dx, original.right - least);
+    if (edges & size_edge::right)
+        r.right = std::max(original.right + dx, original.left + least);
+    if (edges & size_edge::top)
+        r.top = std::min(original.top + dy, original.bottom - least);
+    if (edges & size_edge::bottom)
+        r.bottom = std::max(original.bottom + dy, original.top + least);
+    return r;
+}
+
+} // namespace
+
+void WindowManager::track_move_size(std::uint16_t window, unsigned edges, std::optional<Point> drag_from)
 {
     settle();
-    Window* w = find(window);
+    const Window* w = find(window);
     if (!w || (w->style & ws::child))
         return;
     const Rect original = w->rect;
-    Rect r = original;
     const Point start = drag_from ? *drag_from : m_cursor_pos;
+    Point delta;
     ++m_menu_tracking;
-    for (bool tracking = true; tracking;) {
+    for (bool tracking = true; tracking && find(window);) {
         Message msg;
         if (!PeekMessage(msg, true)) {
             if (!wait_for_input || !wait_for_input())
@@ -363,54 +386,34 @@ void WindowManager::track_move_size(std::uint16_t window, bool size, std::option
             m_queue.push_front(msg);
             break;
         }
-        int dx = 0, dy = 0;
+        const Point before = delta;
         if (msg.message == wm::keydown || msg.message == wm::syskeydown) {
             switch (msg.wparam) {
-            case vk::left: dx = -8; break;
-            case vk::right: dx = 8; break;
-            case vk::up: dy = -8; break;
-            case vk::down: dy = 8; break;
+            case vk::left: delta.x -= 8; break;
+            case vk::right: delta.x += 8; break;
+            case vk::up: delta.y -= 8; break;
+            case vk::down: delta.y += 8; break;
             case vk::return_: tracking = false; break;
             case vk::escape:
-                r = original;
+                delta = {};
                 tracking = false;
                 break;
             default: break;
             }
         } else if (msg.message == wm::mousemove) {
-            const Point now = msg.point;
-            Rect target = original;
-            if (size) {
-                target.right = std::max(original.left + 32, original.right + now.x - start.x);
-                target.bottom = std::max(original.top + 32, original.bottom + now.y - start.y);
-            } else {
-                target = original.offset(now.x - start.x, now.y - start.y);
-            }
-            dx = size ? 0 : target.left - r.left;
-            dy = size ? 0 : target.top - r.top;
-            if (size) {
-                dx = target.right - r.right;
-                dy = target.bottom - r.bottom;
-            }
+            delta = {msg.point.x - start.x, msg.point.y - start.y};
         } else if (msg.message == wm::lbuttondown || msg.message == wm::lbuttonup) {
             tracking = false;
         } else if (!wm::is_keyboard(msg.message) && !wm::is_mouse(msg.message)) {
             DispatchMessage(msg);
         }
-        if (dx || dy) {
-            if (size) {
-                r.right = std::max(r.left + 32, r.right + dx);
-                r.bottom = std::max(r.top + 32, r.bottom + dy);
-            } else {
-                r = r.offset(dx, dy);
-            }
-            SetWindowPos(window, 0, r.left, r.top, r.width(), r.height(), swp::nozorder);
+        if (delta != before || !tracking) {
+            const Rect r = moved_or_sized(original, edges, delta.x, delta.y);
+            if (const Window* now = find(window); now && now->rect != r)
+                SetWindowPos(window, 0, r.left, r.top, r.width(), r.height(), swp::nozorder);
         }
     }
     --m_menu_tracking;
-    if (find(window) && (r.left != find(window)->rect.left || r.width() != find(window)->rect.width()
-            || r.top != find(window)->rect.top || r.height() != find(window)->rect.height()))
-        SetWindowPos(window, 0, r.left, r.top, r.width(), r.height(), swp::nozorder);
 }
 
 } // namespace zorv

@@ -676,6 +676,27 @@ int WindowManager::hit_test(std::uint16_t window, Point p) const
     return ht::border;
 }
 
+unsigned WindowManager::frame_edges_at(std::uint16_t window, Point p) const
+{
+    const Window* w = find(window);
+    if (!w || !is_top_level(*w) || !(w->style & ws::thickframe) || (w->style & (ws::maximize | ws::minimize)))
+        return 0;
+    const Rect sr = screen_rect(*w);
+    const Rect c = client_area_in_window(*w).offset(sr.left, sr.top);
+    const int frame = c.left - sr.left;
+    const int corner = frame + metrics::caption;
+    unsigned edges = 0;
+    if (p.x < sr.left + frame || (p.x < sr.left + corner && (p.y < sr.top + frame || p.y >= sr.bottom - frame)))
+        edges |= size_edge::left;
+    if (p.x >= sr.right - frame || (p.x >= sr.right - corner && (p.y < sr.top + frame || p.y >= sr.bottom - frame)))
+        edges |= size_edge::right;
+    if (p.y < sr.top + frame || (p.y < sr.top + corner && (p.x < sr.left + frame || p.x >= sr.right - frame)))
+        edges |= size_edge::top;
+    if (p.y >= sr.bottom - frame || (p.y >= sr.bottom - corner && (p.x < sr.left + frame || p.x >= sr.right - frame)))
+        edges |= size_edge::bottom;
+    return edges;
+}
+
 // ---------------------------------------------------------------------------------------
 // Painting
 
@@ -954,8 +975,8 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         case sc::minimize: ShowWindow(window, sw::showminimized); break;
         case sc::maximize: ShowWindow(window, sw::showmaximized); break;
         case sc::restore: ShowWindow(window, sw::restore); break;
-        case sc::move: track_move_size(top_level_of(window), false); break;
-        case sc::size: track_move_size(top_level_of(window), true); break;
+        case sc::move: track_move_size(top_level_of(window), 0); break;
+        case sc::size: track_move_size(top_level_of(window), size_edge::right | size_edge::bottom); break;
         case sc::keymenu: {
             // With a letter: the bar item of that mnemonic opens; without: the first is marked;
             // with a blank: the system menu.
@@ -1005,10 +1026,16 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
             // Dragging the caption moves the window.
             SetActiveWindow(top_level_of(window));
             if (!(w->style & ws::maximize))
-                track_move_size(top_level_of(window), false,
+                track_move_size(top_level_of(window), 0,
                     Point{static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)});
-        } else if (wparam == ht::border)
-            SetActiveWindow(top_level_of(window));
+        } else if (wparam == ht::border) {
+            // Dragging the sizing frame sizes the window by the edges taken hold of.
+            const std::uint16_t top = top_level_of(window);
+            SetActiveWindow(top);
+            const Point p{static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)};
+            if (const unsigned edges = frame_edges_at(top, p))
+                track_move_size(top, edges, p);
+        }
         return 0;
     case wm::nclbuttondblclk:
         if (wparam == ht::sysmenu)

@@ -62,6 +62,14 @@ inline constexpr int caption = 19; // without the line below it
 inline constexpr int menu = 18;    // without the line below it
 } // namespace metrics
 
+// The edges a sizing drag moves.
+namespace size_edge {
+inline constexpr unsigned left = 1;
+inline constexpr unsigned top = 2;
+inline constexpr unsigned right = 4;
+inline constexpr unsigned bottom = 8;
+} // namespace size_edge
+
 // The blank left and right of a menu bar item's text.
 inline constexpr int menu_bar_padding = 7;
 
@@ -270,10 +278,14 @@ public:
     // Opens the system menu of a top-level window below its system-menu box and tracks it;
     // the command chosen is posted as WM_SYSCOMMAND.
     void track_system_menu(std::uint16_t window);
-    // Lets the person move (`size` false) or size the window with the arrow keys or the
-    // mouse; Enter or a click ends, Escape puts the window back. `drag_from`: the caption is
-    // dragged from that screen point, and letting the button go ends.
-    void track_move_size(std::uint16_t window, bool size, std::optional<Point> drag_from = std::nullopt);
+    // Lets the person move (`edges` 0) or size the window by the `edges` (size_edge bits)
+    // with the arrow keys or the mouse; Enter or a click ends, Escape puts the window back.
+    // `drag_from`: the caption or frame is dragged from that screen point, and letting the
+    // button go ends.
+    void track_move_size(std::uint16_t window, unsigned edges, std::optional<Point> drag_from = std::nullopt);
+    // The edges of a sizing frame at a screen point of the window's frame (size_edge bits):
+    // near a corner (a caption's height from it) both edges there.
+    unsigned frame_edges_at(std::uint16_t window, Point screen_point) const;
     // The index of the bar item at a screen point, or of the item whose mnemonic (the letter
     // after "&") is `letter`; -1 for none.
     int menu_bar_item_at(std::uint16_t window, Point screen_point) const;
