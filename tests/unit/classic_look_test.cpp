@@ -216,6 +216,26 @@ TEST_F(ClassicLook, MessageBoxLooksClassicAndAnswersKeysAndClicks)
     EXPECT_EQ(wm_.message_box("Text", "Titel", 0x20, {6, 7}, 6), 7);
 }
 
+TEST_F(ClassicLook, SizingFrameShowsTheArrowsOfItsDirections)
+{
+    window_with_menu(); // 400 x 260 at 20,10, a frame of 4 pixels
+    struct Case {
+        Point at;
+        std::uint16_t cursor;
+    } const cases[] = {
+        {{21, 100}, 32644}, {{418, 100}, 32644},  // left, right: west-east
+        {{200, 11}, 32645}, {{200, 268}, 32645},  // top, bottom: north-south
+        {{22, 12}, 32642}, {{417, 267}, 32642},   // top left, bottom right
+        {{417, 12}, 32643}, {{22, 267}, 32643},   // top right, bottom left
+        {{30, 20}, 0}, {{200, 150}, 0},           // system-menu box, client area
+    };
+    const std::uint16_t set = wm_.current_cursor();
+    for (const Case& c : cases) {
+        wm_.input_mouse_move(c.at);
+        EXPECT_EQ(wm_.current_cursor(), c.cursor ? c.cursor : set) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST(UiFontTest, BoldFaceIsProportionalWithSixteenPixelCells)
 {
     // The bitmap face, and the sans face that stands in when the bitmap one is missing.

@@ -1274,6 +1274,15 @@ void WindowManager::input_mouse_move(Point p)
     m_cursor_pos = p;
     int hit = 0;
     std::uint16_t target = mouse_target(p, hit);
+    m_frame_cursor = 0;
+    if (hit == ht::border && target && !m_menu_tracking) {
+        // The arrows of the directions a drag there sizes the window in.
+        const unsigned e = frame_edges_at(top_level_of(target), p);
+        const bool horizontal = e & (size_edge::left | size_edge::right);
+        const bool vertical = e & (size_edge::top | size_edge::bottom);
+        const bool falling = (e & size_edge::left && e & size_edge::top) || (e & size_edge::right && e & size_edge::bottom);
+        m_frame_cursor = horizontal && vertical ? (falling ? 32642 : 32643) : horizontal ? 32644 : vertical ? 32645 : 0;
+    }
     if (m_menu_tracking) {
         // An open menu follows the mouse anywhere on the screen.
         if (!m_queue.empty() && m_queue.back().message == wm::mousemove)

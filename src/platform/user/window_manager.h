@@ -218,7 +218,8 @@ public:
     // Cursors: predefined ids 32512.. as handles; the host shows the current one.
     std::uint16_t LoadCursor(std::uint16_t id);
     std::uint16_t SetCursor(std::uint16_t cursor);
-    std::uint16_t current_cursor() const { return m_cursor; }
+    // The pointer shown: the sizing arrows over a sizing frame, else the one set.
+    std::uint16_t current_cursor() const { return m_frame_cursor ? m_frame_cursor : m_cursor; }
     int ShowCursor(bool show);
 
     // Keyboard state: bit 0x80 down, bit 0x01 toggled.
@@ -360,6 +361,7 @@ private:
         int hide_count = 1;
     } m_caret;
     std::uint16_t m_cursor = 0;
+    std::uint16_t m_frame_cursor = 0; // the sizing arrows while the mouse is over a frame
     int m_cursor_count = 0;
     Point m_cursor_pos;
     std::array<std::uint8_t, 256> m_keys{};
