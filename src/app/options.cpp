@@ -69,6 +69,21 @@ std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const*
             o.headless = true;
         } else if (a == "--stdio") {
             o.stdio = true;
+        } else if (a == "--stdio=ansi" || a == "--stdio=lines") {
+            o.stdio = true;
+            o.stdio_mode = a.substr(8);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--scale") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            unsigned long long n = 0;
+            if (!parse_unsigned(*v, n) || n < 1 || n > 8) {
+                error = "--scale takes a whole number from 1 to 8";
+                return std::nullopt;
+            }
+            o.scale = static_cast<int>(n);
         } else if (a == "--screen") {
             auto v = value(a);
             if (!v)
@@ -137,6 +152,22 @@ std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const*
                 return std::nullopt;
             }
             o.drives[static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])))] = v->substr(2);
+        } else if (a == "--no-exec") {
+            o.no_exec = true;
+        } else if (a == "--help-viewer") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            o.help_viewer = *v;
+        } else if (a == "--com") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            if (v->size() < 3 || (*v)[0] < '1' || (*v)[0] > '9' || (*v)[1] != '=') {
+                error = "--com takes N=DEVICE with N 1..9, for example 1=/dev/ttyS0";
+                return std::nullopt;
+            }
+            o.com_ports[(*v)[0] - '0'] = v->substr(2);
         } else if (a == "--dll") {
             auto v = value(a);
             if (!v)

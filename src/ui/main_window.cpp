@@ -158,8 +158,13 @@ std::int32_t main_window_proc(Interpreter& in, std::uint16_t window, std::uint16
         e.focus_window = w.GetFocus();
         return 0;
     case wm::dde_ack:
-        e.dde_partner = wparam;
-        RecordCharacter(in, 255);
+        // During an initiate any server may answer; afterwards only the partner's
+        // acknowledgements count. The pseudo character ends the waits but is no typed key:
+        // it stays out of the console's key buffer.
+        if (e.dde_broadcast || (wparam != 0 && wparam == e.dde_partner)) {
+            e.dde_partner = wparam;
+            e.last_character = 255;
+        }
         return 0;
     default:
         return w.DefWindowProc(window, message, wparam, lparam);
@@ -230,7 +235,19 @@ void EnsureMainWindow(Interpreter& in)
     u.main_window = window;
     in.main_window = window;
     u.main_menu = menu;
-    w.SetWindowPos(window, 0, u.window_x, u.window_y, u.window_width, u.window_height, swp::nozorder);
+    int width = u.window_width;
+    int height = u.window_height;
+    if (!u.window_size_set) {
+        // The default size is the client area's: the frame, caption and menu bar come on
+        // top, so the console's last rows are not hidden under the frame.
+        w.SetWindowPos(window, 0, u.window_x, u.window_y, width, height, swp::nozorder);
+        Rect outer, client;
+        w.GetWindowRect(window, outer);
+        w.GetClientRect(window, client);
+        width += outer.width() - client.width();
+        height += outer.height() - client.height();
+    }
+    w.SetWindowPos(window, 0, u.window_x, u.window_y, width, height, swp::nozorder);
     w.ShowWindow(window, sw::shownormal);
     u.window_dc = w.GetDC(window);
     g.SetStretchBltMode(u.window_dc, 3);

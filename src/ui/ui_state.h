@@ -5,8 +5,10 @@
 #include "core/interpreter.h"
 #include "platform/gdi/bitmap.h"
 #include "ui/drawing.h"
+#include "ui/terminal_view.h"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ struct UiOptions {
     std::string console_dump; // written at the end: the console's rows as UTF-8
     std::string screenshot;   // written at the end: the screen as PNG
     bool stdio = false;       // console output also to standard output
+    bool ansi = false;        // ... drawn as a full-screen terminal program (--stdio=ansi)
 };
 
 struct EventState {
@@ -32,6 +35,7 @@ struct EventState {
     bool right_child_click = false;
     std::uint16_t focus_window = 0;
     std::uint16_t dde_partner = 0;
+    bool dde_broadcast = false; // an initiate is being sent: any server's answer counts
     bool input_seen = false;
     std::uint16_t current_dialog = 0;
     bool console_focus = false;
@@ -93,6 +97,9 @@ public:
     int window_y = 0;
     int window_width = 640;
     int window_height = 480;
+    // Set once the program gives the window a size (WINDOW). Until then the window is made
+    // large enough for its client area to hold the whole console of 80 x 32 cells.
+    bool window_size_set = false;
     std::uint32_t style = 0x000F0000;
     std::string title = "QXT-ZORVAN\xB2 RUNTIME 4.2";
     bool no_menu = false;
@@ -111,6 +118,7 @@ public:
     std::uint16_t shadow_bitmap = 0;
     std::uint16_t shadow_old_bitmap = 0;
     std::uint16_t script_brush = 0;
+    std::uint16_t script_font = 0; // the font the drawing statements chose, 0 for none
     std::uint32_t background_pixel = 0xFFFFFF; // what CLS filled the surfaces with
     bool print_mode = false;       // set by the printing subsystem while a job is open
     int screen_width = 0;
@@ -138,6 +146,8 @@ public:
     std::optional<Bitmap> screen_snapshot;
     bool exhausted_once = false;
     bool stdio_echo_suppressed = false;
+    // The console's picture on the terminal (--stdio=ansi), or none.
+    std::unique_ptr<TerminalView> terminal;
 };
 
 inline UiState& ui(Interpreter& in) { return in.module<UiState>(); }

@@ -2,6 +2,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
+#include "platform/host/terminal_input.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/odbc_module.h"
 #include "platform/kernel/windows_modules.h"
@@ -42,29 +43,40 @@ Platform::Platform(PlatformOptions options, Automation& automation)
           std::max(options.screen_height, 64)))
     , m_host(make_headless_backend())
     , m_scripted(std::make_unique<ScriptedInput>())
+    , m_terminal_keys(std::make_unique<TerminalKeys>())
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+    m_clipboard.host_text = [this] { return m_host->clipboard_text(); };
+    m_clipboard.set_host_text = [this](const std::string& text) { return m_host->set_clipboard_text(text); };
+    m_ports.on_write = [this](std::uint16_t port, std::uint16_t value, int width) {
+        m_automation.log("{\"event\":\"port\",\"port\":" + std::to_string(port) + ",\"value\":"
+            + std::to_string(value) + ",\"width\":" + std::to_string(width) + "}");
+    };
     m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
     add_windows_modules(*this, m_modules, options.echo_module);
     m_modules.set_host_mappings(options.dll_mappings);
     m_modules.set_current_folder([this] { return dos::current_host_folder(m_dos); });
 }
 
-Platform::~Platform() = default;
+Platform::~Platform() { remove_windows_drive_folder(); }
 
 Gdi& Platform::gdi() { return m_user->gdi(); }
 
 void Platform::set_host(std::unique_ptr<HostBackend> host)
 {
-    if (host)
+    if (host) {
+        m_sound.detach_output();
         m_host = std::move(host);
+    }
 }
 
 int Platform::ShowCursor(bool show) { return m_user->ShowCursor(show); }
 
 void Platform::poll_host()
 {
+    // A release held back behind its press goes into the queue once the press is taken.
+    m_user->release_held_input();
     std::vector<HostEvent> events;
     m_host->poll(events);
     for (const HostEvent& e : events) {
@@ -103,13 +115,22 @@ bool Platform::WaitMessage(std::uint16_t main_window)
     if (main_window)
         m_main_window_hint = main_window;
     poll_host();
-    if (!m_user->queue_empty())
+    if (!m_user->queue_empty() || m_user->input_held())
         return true;
     if (auto e = m_scripted->next()) {
         ScriptedInput::deliver(*e, *m_user, main_window);
         return true;
     }
-    if (m_options.stdin_input && m_stdin_open) {
+    if (m_options.stdin_input && m_stdin_open && m_options.terminal_keys) {
+        // The terminal's keys, one per wait.
+        bool eof = false;
+        if (auto e = m_terminal_keys->read(STDIN_FILENO, !m_host->interactive(), eof)) {
+            ScriptedInput::deliver(*e, *m_user, main_window);
+            return true;
+        }
+        if (eof)
+            m_stdin_open = false;
+    } else if (m_options.stdin_input && m_stdin_open) {
         // Standard input types into the focused window, one character per wait.
         pollfd fd{STDIN_FILENO, POLLIN, 0};
         const bool blocking = !m_host->interactive();

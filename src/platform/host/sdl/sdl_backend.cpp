@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorv {
@@ -48,20 +50,6 @@ SDL_SystemCursor system_cursor_of(std::uint16_t id)
     }
 }
 
-const char* button_text(int id)
-{
-    switch (id) {
-    case button::ok: return "OK";
-    case button::cancel: return "Abbrechen";
-    case button::abort: return "Abbrechen";
-    case button::retry: return "Wiederholen";
-    case button::ignore: return "Ignorieren";
-    case button::yes: return "Ja";
-    case button::no: return "Nein";
-    default: return "?";
-    }
-}
-
 class SdlBackend final : public HostBackend {
 public:
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int width, int height)
@@ -75,6 +63,9 @@ public:
     }
     ~SdlBackend() override
     {
+        if (m_audio)
+            SDL_CloseAudioDevice(m_audio);
+        close_audio();
         for (SDL_Cursor* c : m_cursors)
             if (c)
                 SDL_FreeCursor(c);
@@ -137,43 +128,142 @@ public:
 
     void beep() override
     {
-        // SDL has no beep of its own: the terminal's bell, when there is one.
-        if (isatty(STDERR_FILENO))
-            std::fputc('\a', stderr);
+        // A short tone through SDL audio; the terminal's bell when there is no audio device.
+        if (!m_audio_tried) {
+            m_audio_tried = true;
+            if (choose_audio_drivers() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+                SDL_AudioSpec want{};
+                want.freq = beep_rate;
+                want.format = AUDIO_S16SYS;
+                want.channels = 1;
+                want.samples = 1024;
+                m_audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+            }
+        }
+        if (!m_audio) {
+            if (isatty(STDERR_FILENO))
+                std::fputc('\a', stderr);
+            return;
+        }
+        // 800 Hz for 150 ms, a square wave softened at both ends so it does not click.
+        constexpr int count = beep_rate * 150 / 1000;
+        std::vector<std::int16_t> samples(count);
+        for (int i = 0; i < count; ++i) {
+            const int edge = std::min({i, count - 1 - i, 200});
+            const int level = 6000 * edge / 200;
+            samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((i * 800 * 2 / beep_rate) % 2 ? level : -level);
+        }
+        if (SDL_GetQueuedAudioSize(m_audio) < sizeof(std::int16_t) * count)
+            SDL_QueueAudio(m_audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        SDL_PauseAudioDevice(m_audio, 0);
     }
 
-    std::optional<int> message_box(const std::string& text, const std::string& caption,
-        unsigned style, std::span<const int> buttons, int default_button) override
+    std::optional<std::string> clipboard_text() override
     {
-        std::vector<SDL_MessageBoxButtonData> data;
-        int escape = default_button;
-        for (int id : buttons) {
-            if (id == button::cancel || (id == button::no && escape == default_button))
-                escape = id;
+        if (!SDL_HasClipboardText())
+            return std::string();
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+
+    bool set_clipboard_text(const std::string& text) override
+    {
+        SDL_SetClipboardText(text.c_str());
+        return true;
+    }
+
+    int open_audio(AudioSource& source) override
+    {
+        if (m_audio_device)
+            return m_audio_rate;
+        if (m_audio_failed)
+            return 0;
+        m_audio_source = &source;
+        SDL_AudioSpec want{};
+        want.freq = audio_rate_hz;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &SdlBackend::audio_callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            m_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (!m_audio_device)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-        for (int id : buttons) {
-            Uint32 flags = 0;
-            if (id == default_button)
-                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-            if (id == escape)
-                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            data.push_back({flags, id, button_text(id)});
+        if (!m_audio_device) {
+            // Said once; the program goes on without sound.
+            m_audio_failed = true;
+            m_audio_source = nullptr;
+            std::fprintf(stderr, "zorvrun: no audio device (%s); sound stays silent\n", SDL_GetError());
+            return 0;
         }
-        const unsigned icon = style & 0xF0;
-        const Uint32 kind = icon == mb::icon_error ? SDL_MESSAGEBOX_ERROR
-            : icon == mb::icon_exclamation         ? SDL_MESSAGEBOX_WARNING
-                                                   : SDL_MESSAGEBOX_INFORMATION;
-        SDL_MessageBoxData box{kind, m_window, caption.c_str(), text.c_str(),
-            static_cast<int>(data.size()), data.data(), nullptr};
-        int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
-            chosen = escape;
-        // What happened under the box is shown again.
-        m_exposed = true;
-        return chosen;
+        m_audio_rate = have.freq;
+        SDL_PauseAudioDevice(m_audio_device, 0);
+        return m_audio_rate;
+    }
+
+    void close_audio() override
+    {
+        if (!m_audio_device)
+            return;
+        SDL_CloseAudioDevice(m_audio_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audio_device = 0;
+        m_audio_source = nullptr;
     }
 
 private:
+    static constexpr int beep_rate = 22050;
+
+    // The audio drivers worth trying: those whose sound server or device is there (without
+    // one a driver can only fail, and some fail noisily). False when none is left. A driver
+    // the user names in SDL_AUDIODRIVER is taken as it is.
+    static bool choose_audio_drivers()
+    {
+        if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen)
+            return true;
+        auto exists = [](const std::string& path) {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0;
+        };
+        const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+        const std::string runtime = runtime_dir ? runtime_dir : "";
+        const char* pulse = std::getenv("PULSE_SERVER");
+        const bool card = exists("/dev/snd");
+        std::string list;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            const std::string name = SDL_GetAudioDriver(i);
+            const bool usable = name == "pulseaudio" ? (pulse && *pulse) || (!runtime.empty() && exists(runtime + "/pulse/native"))
+                : name == "pipewire"                 ? !runtime.empty() && exists(runtime + "/pipewire-0")
+                : name == "alsa" || name == "sndio"  ? card
+                : name == "dsp"                      ? exists("/dev/dsp")
+                                                     : false;
+            if (usable)
+                list += (list.empty() ? "" : ",") + name;
+        }
+        if (list.empty())
+            return false;
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, list.c_str());
+        return true;
+    }
+    bool m_audio_tried = false;
+    SDL_AudioDeviceID m_audio = 0;
+    static constexpr int audio_rate_hz = 44100;
+
+    static void audio_callback(void* self, Uint8* stream, int bytes)
+    {
+        auto* backend = static_cast<SdlBackend*>(self);
+        const auto frames = static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t));
+        if (backend->m_audio_source)
+            backend->m_audio_source->render(reinterpret_cast<std::int16_t*>(stream), frames, backend->m_audio_rate);
+        else
+            std::fill(stream, stream + bytes, Uint8{0});
+    }
+
     void draw_caret(const Bitmap& screen, const Rect& caret)
     {
         const Rect r = caret.intersect(screen.bounds());
@@ -211,6 +301,13 @@ private:
             c = SDL_CreateSystemCursor(kind);
         if (c)
             SDL_SetCursor(c);
+    }
+
+    // A mouse position in screen pixels (SDL maps it back from the enlarged window); the
+    // bars beside a full-screen picture count as its edge.
+    Point on_screen(int x, int y) const
+    {
+        return {std::clamp(x, 0, m_width - 1), std::clamp(y, 0, m_height - 1)};
     }
 
     static void key(std::vector<HostEvent>& out, std::uint8_t vk, bool down)
@@ -267,7 +364,7 @@ private:
         case SDL_MOUSEMOTION: {
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_move;
-            h.position = {e.motion.x, e.motion.y};
+            h.position = on_screen(e.motion.x, e.motion.y);
             out.push_back(h);
             break;
         }
@@ -279,7 +376,7 @@ private:
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_button;
             h.down = e.type == SDL_MOUSEBUTTONDOWN;
-            h.position = {e.button.x, e.button.y};
+            h.position = on_screen(e.button.x, e.button.y);
             h.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
             h.double_click = h.down && e.button.clicks == 2;
             out.push_back(h);
@@ -303,12 +400,18 @@ private:
     bool m_exposed = true;
     std::uint16_t m_cursor_id = 0;
     std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> m_cursors{};
+    SDL_AudioDeviceID m_audio_device = 0;
+    AudioSource* m_audio_source = nullptr;
+    int m_audio_rate = 0;
+    bool m_audio_failed = false;
 };
 
 } // namespace
 
-std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title)
+std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title,
+    int scale, bool fullscreen)
 {
+    scale = std::clamp(scale, 1, 8);
     // A program may run for hours without input: the screen saver is not the runtime's business.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Only an X display is there: ask for X alone, so an unreachable one fails quietly
@@ -320,8 +423,12 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
         return nullptr;
     // Presenting must never wait for the display's refresh: the program runs meanwhile.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Enlarged pixels stay sharp: the nearest screen pixel, never a blend.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI
+        | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        screen_width * scale, screen_height * scale, flags);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -342,6 +449,8 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
     // A resized window shows the whole screen scaled, and mouse positions come back in screen
     // pixels.
     SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+    if (fullscreen || scale > 1)
+        SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     return std::make_unique<SdlBackend>(window, renderer, texture, screen_width, screen_height);
 }
 
