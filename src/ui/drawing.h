@@ -43,8 +43,6 @@ void ReplaceScriptBrush(Interpreter& in, int style, std::uint32_t colour, int ha
 // The script font for a control or dialog (WM_SETFONT): 0 when there is none. A font handed
 // out is no longer deleted by the next USEFONT, only at shutdown.
 std::uint16_t HandOutScriptFont(Interpreter& in);
-// The script font of the DCs now in use (%SCRIPTFONT), 0 when none.
-std::uint16_t ScriptFont(Interpreter& in);
 // At the end of a print job: the printer's script objects are deselected and deleted.
 void ReleasePrinterObjects(Interpreter& in);
 // At shutdown: the displaced objects go back into the DCs and the script objects are deleted.

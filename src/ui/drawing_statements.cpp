@@ -114,6 +114,10 @@ void replace(Interpreter& in, ObjectKind kind, std::uint16_t created)
     Gdi& g = gdi_of(in);
     ScriptObjects& o = current_objects(in);
     retire(in, o, kind, u.window_dc, u.shadow_dc);
+    if (!u.print_mode && kind == ObjectKind::brush)
+        u.script_brush = created;
+    if (!u.print_mode && kind == ObjectKind::font)
+        u.script_font = created; // %SCRIPTFONT
     if (!created)
         return;
     Slot s = slot_of(o, kind);
@@ -121,8 +125,6 @@ void replace(Interpreter& in, ObjectKind kind, std::uint16_t created)
     if (const std::uint16_t old = g.SelectObject(u.window_dc, created))
         s.displaced = old;
     g.SelectObject(u.shadow_dc, created);
-    if (kind == ObjectKind::brush && !u.print_mode)
-        u.script_brush = created;
 }
 
 void st_plot(Interpreter& in)
@@ -342,13 +344,6 @@ void st_truecolor(Interpreter& in)
     in.true_colour = in.reg.long_int != 0;
 }
 
-void sv_scriptfont(Interpreter& in)
-{
-    const std::uint16_t font = ScriptFont(in);
-    in.reg.integer = static_cast<std::int16_t>(font);
-    in.reg.long_int = in.reg.integer;
-}
-
 } // namespace
 
 void ReplaceScriptBrush(Interpreter& in, int style, std::uint32_t colour, int hatch)
@@ -363,8 +358,6 @@ std::uint16_t HandOutScriptFont(Interpreter& in)
         o.font_handed_out = true;
     return o.font;
 }
-
-std::uint16_t ScriptFont(Interpreter& in) { return current_objects(in).font; }
 
 void ReleasePrinterObjects(Interpreter& in)
 {
@@ -383,6 +376,7 @@ void ReleaseScriptObjects(Interpreter& in)
     for (ObjectKind kind : {ObjectKind::brush, ObjectKind::font, ObjectKind::pen})
         retire(in, d.screen, kind, u.window_dc, u.shadow_dc);
     u.script_brush = 0;
+    u.script_font = 0;
     Gdi& g = gdi_of(in);
     for (std::uint16_t font : d.retired_fonts)
         g.DeleteObject(font);
@@ -410,7 +404,6 @@ void register_drawing_statements(HandlerTables& t)
     t.statements[168] = st_charset;
     t.statements[240] = st_textangle;
     t.statements[93] = st_truecolor;
-    t.system_variables[190] = sv_scriptfont;
     register_colour_functions(t);
 }
 

@@ -68,6 +68,7 @@ TEST_F(DrawingStatementsTest, AFontHandedToAControlLivesUntilShutdown)
     run(usefont, "\"Arial\",20,0,0,0,0");
     const std::uint16_t first = u.drawing.screen.font;
     ASSERT_NE(first, 0);
+    EXPECT_EQ(u.script_font, first); // %SCRIPTFONT
     EXPECT_EQ(selected_font(u.shadow_dc), first);
     EXPECT_EQ(HandOutScriptFont(in), first);
     run(usefont, "\"Courier New\",20,0,0,0,0");
@@ -76,6 +77,7 @@ TEST_F(DrawingStatementsTest, AFontHandedToAControlLivesUntilShutdown)
     run(usefont, "\"Times New Roman\",20,0,0,0,0");
     EXPECT_FALSE(g().is_object(second)); // never handed out: deleted at once
     ReleaseScriptObjects(in);
+    EXPECT_EQ(u.script_font, 0);
     EXPECT_FALSE(g().is_object(first));
     EXPECT_TRUE(u.drawing.retired_fonts.empty());
 }
