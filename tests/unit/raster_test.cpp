@@ -502,6 +502,10 @@ TEST_F(OutlineTextTest, FacesMapToMetricCompatibleFonts)
         const FontFile f = find_outline_font(c.face, 400, false);
         EXPECT_EQ(f.family, c.family) << c.face;
     }
+    // Weights and slants pick the face's own bold and italic files.
+    EXPECT_NE(find_outline_font("Arial", 700, false).path.find("Bold"), std::string::npos);
+    EXPECT_NE(find_outline_font("Times New Roman", 400, true).path.find("Italic"), std::string::npos);
+    EXPECT_EQ(find_outline_font("Arial", 400, false).path.find("Bold"), std::string::npos);
     // Any other name gets the nearest font there is.
     EXPECT_FALSE(find_outline_font("Keine solche Schrift", 400, false).path.empty());
     // Fixed pitch where the face is.
