@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace zorv {
@@ -307,6 +308,38 @@ private:
 
 } // namespace
 
+// True when an executable of that name is on PATH.
+static bool on_path(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// SDL connects to the desktop's session bus. Without a bus address the bus library tries to
+// start one through dbus-launch; where that is not installed the attempt fails, and the
+// library loses the buffer it read the answer into (the leak a sanitized build reports when
+// the window closes). The session bus's usual place stands in: it is not there either, so
+// the connection fails at once, as the attempt would have, with nothing lost.
+static void no_bus_autolaunch()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if ((address && *address) || on_path("dbus-launch"))
+        return;
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = runtime_dir && *runtime_dir ? runtime_dir : "/run/user/" + std::to_string(::getuid());
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir + "/bus").c_str(), 1);
+}
+
 std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title)
 {
     // A program may run for hours without input: the screen saver is not the runtime's business.
@@ -316,6 +349,7 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    no_bus_autolaunch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     // Presenting must never wait for the display's refresh: the program runs meanwhile.
@@ -346,8 +380,3 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
 }
 
 } // namespace zorv
-
-// The desktop bus library that SDL opens keeps a block for the life of the process and frees
-// it only on a shutdown SDL does not call; the leak checker of sanitized builds is told so.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
