@@ -29,8 +29,8 @@ for t in "${targets[@]}"; do
   cp -n fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
   # The table and index readers start from the real files of the fixtures.
   case "$t" in
-    dbase) find ../shared/fixtures/dbase -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
-    ndx) find ../shared/fixtures/ndx -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
+    dbase) find tests/fixtures/dbase -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
+    ndx) find tests/fixtures/ndx -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
   esac
   echo "fuzzing $t for ${seconds}s"
   if ! build-fuzz/fuzz_"$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
