@@ -192,7 +192,7 @@ struct RunResult {
 };
 
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& stdin_file,
-    const fs::path& stdout_file, const fs::path& stderr_file)
+    const fs::path& stdout_file, const fs::path& stderr_file, const fs::path& config_home)
 {
     RunResult result;
     posix_spawn_file_actions_t actions;
@@ -209,10 +209,13 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const f
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
-        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0)
+        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0
+            || v.rfind("XDG_CONFIG_HOME=", 0) == 0)
             continue;
         env_strings.emplace_back(v);
     }
+    // No settings file of the person running the tests: the config folder is the run's own.
+    env_strings.push_back("XDG_CONFIG_HOME=" + config_home.string());
     std::vector<char*> env;
     for (auto& s : env_strings)
         env.push_back(s.data());
@@ -272,7 +275,11 @@ public:
             program_name = names.front();
 
         std::string runtime = ZORV_RUNTIME;
-        if (auto listing = read(m_dir / "program.zvs")) {
+        // `listing` names a listing of the project (an example) to run in place of program.zvs.
+        std::optional<std::string> listing = read(m_dir / "program.zvs");
+        if (auto named = lines_of(m_dir / "listing"); !named.empty())
+            listing = read(fs::path(ZORV_SOURCE_DIR) / named.front());
+        if (listing) {
             auto program = zorv::listing::assemble(*listing);
             ASSERT_TRUE(program.has_value())
                 << (m_dir / "program.zvs").string() << ": " << zorv::listing::describe(program.error());
@@ -329,7 +336,8 @@ public:
         }
 
         fs::path stdin_file = fs::exists(m_dir / "stdin") ? m_dir / "stdin" : fs::path("/dev/null");
-        RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr");
+        copy_tree(m_dir / "config", root / "config");
+        RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr", root / "config");
         ASSERT_TRUE(r.spawn_error.empty()) << r.spawn_error;
         auto stderr_text = read(root / "stderr").value_or("");
         EXPECT_FALSE(r.timed_out) << "the run did not end within 30 s and was killed";
@@ -342,9 +350,11 @@ public:
             return replace_all(*text, work.string(), "<WORK>");
         };
         check_reference(expected / "exit_code", std::to_string(r.exit_code) + "\n", true);
-        check_reference(expected / "log.jsonl", normalised(root / "log.jsonl"), true);
+        // A run stopped by its command line opens no log: that compares as an empty one.
+        check_reference(expected / "log.jsonl", normalised(root / "log.jsonl").value_or(""), true);
         check_reference(expected / "console.txt", normalised(root / "console.txt"), false);
         check_reference(expected / "stdout", normalised(root / "stdout"), false);
+        check_reference(expected / "stderr", normalised(root / "stderr"), false);
         if (screenshot)
             check_screenshot(expected / "screenshot.png", root / "screenshot.png");
         const fs::path files = expected / "files";

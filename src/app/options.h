@@ -26,6 +26,8 @@ struct RuntimeOptions {
     std::string windows_version = "3.95";
     std::string printer_dir;
     std::string printer; // empty: the PDF printer; "none": no default printer
+    bool help = false;    // --help: the usage text, nothing run
+    bool version = false; // --version
 
     // What remains for the program: argument 0 (the runtime's path), then the program
     // arguments.
@@ -35,5 +37,15 @@ struct RuntimeOptions {
 // Parses the command line. On a bad option returns nothing and sets `error`.
 std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const* argv,
     std::string& error);
+
+// Applies the runtime options at the front of `args` to `o`, over what it holds (a later
+// value wins; --drive per letter; the first --type of the call replaces the text held).
+// Returns the index of the first argument that is not a runtime option, or nothing with
+// `error` set.
+std::optional<std::size_t> apply_runtime_options(RuntimeOptions& o,
+    const std::vector<std::string>& args, std::string& error);
+
+// The runtime's usage text: every runtime option, one line each.
+const char* runtime_usage_text();
 
 } // namespace zorv

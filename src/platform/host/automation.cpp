@@ -33,4 +33,13 @@ void Automation::log(std::string_view json_object)
     std::fflush(m_log);
 }
 
+void Automation::tell(std::string_view text)
+{
+    std::string line = "zorvrun: ";
+    line += text;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace zorv
