@@ -17,6 +17,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 out=$(./APP --headless --stdio 2>err.txt) || fail "the bound executable exits with $?: $(cat err.txt)"
 [ "$out" = "gebunden" ] || fail "the bound executable printed '$out'"
+# Started through PATH (argument 0 is then the bare name), it still finds its program.
+out=$(cd / && PATH="$work:$PATH" APP --headless --stdio 2>/dev/null) || fail "the bound executable on PATH exits with $?"
+[ "$out" = "gebunden" ] || fail "the bound executable on PATH printed '$out'"
 if readelf -S APP | grep -q '\.symtab'; then fail "the bound runtime still has its symbols"; fi
 
 # strip of the bound executable drops the appended program.
