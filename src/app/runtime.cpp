@@ -43,14 +43,20 @@ bool display_reachable()
     return (display && *display) || (wayland && *wayland);
 }
 
-// The host path of the program a settings file may lie beside: the program named on the
-// command line, else the executable itself when it was started by a path (a bound program).
+// The host path of the program a settings file may lie beside, by the loader's rule: a first
+// argument from "1" on names the program; otherwise a bound executable runs its own.
 std::string program_path_for_settings(const RuntimeOptions& o)
 {
-    if (o.program_arguments.size() > 1 && !o.program_arguments[1].empty())
+    const bool names_program = o.program_arguments.size() > 1 && !o.program_arguments[1].empty()
+        && static_cast<unsigned char>(o.program_arguments[1][0]) >= '1';
+    if (names_program)
         return program_name_for_argument(o.program_arguments[1]);
-    const std::string& self = o.program_arguments.front();
-    return self.find('/') != std::string::npos ? self : std::string();
+    if (bound_program_size_of_self() != 0) {
+        char buf[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : o.program_arguments.front();
+    }
+    return {};
 }
 
 // The command line over the settings files: what the user gives now wins.
