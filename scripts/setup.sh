@@ -10,7 +10,7 @@ runtime_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation xfonts-base fonts-dejavu-core
   libpng-dev libffi-dev
-  unixodbc unixodbc-dev libsqliteodbc
+  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
 )
 
 # The tests (GoogleTest, the window under Xvfb, other readers of dBase files), the fuzz
@@ -18,7 +18,7 @@ runtime_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3
+  sqlite3 postgresql
   xvfb xauth
   python3-dbfread python3-dbf shapelib
   lua5.4 yabasic brandy hyperfine
