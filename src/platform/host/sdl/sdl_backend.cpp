@@ -12,12 +12,36 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace zorv {
 
 namespace {
+
+// The GL library loads the display's driver (Mesa's "dri/..._dri.so") and unloads it when the
+// window's display closes; the driver's own globals still point at blocks it allocated, and
+// unloading it orphans them (the leak a sanitized build reports when the window closes). A
+// second reference keeps the driver loaded for the rest of the process, as it stays while the
+// window is open.
+void pin_display_drivers()
+{
+    std::vector<std::string> drivers;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Outside the walk: the loader's lists are not to be changed while it runs.
+    for (const std::string& d : drivers)
+        ::dlopen(d.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 constexpr Uint32 frame_interval_ms = 15;
 constexpr Uint32 caret_blink_ms = 530;
@@ -76,6 +100,7 @@ public:
     }
     ~SdlBackend() override
     {
+        pin_display_drivers();
         for (SDL_Cursor* c : m_cursors)
             if (c)
                 SDL_FreeCursor(c);
