@@ -62,8 +62,11 @@ void WaitForInput(Interpreter& in)
     WindowManager& w = user_of(in);
     if (!u.told_no_input) {
         u.told_no_input = true;
-        TellTerminal(in, "the program waits for input and no scripted input is left: its "
-                         "window is closed (exit code 255)");
+        TellTerminal(in, in.platform.options().stdin_input
+                ? "the program waits for input, and no scripted input is left and standard "
+                  "input has ended: its window is closed (exit code 255)"
+                : "the program waits for input and no scripted input is left: its window is "
+                  "closed (exit code 255)");
     }
     if (u.main_window && w.IsWindow(u.main_window) && !u.exhausted_once) {
         u.exhausted_once = true;
