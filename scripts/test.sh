@@ -11,4 +11,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A short fuzz run of every reader of outside bytes (clang, into build-fuzz/).
 bash scripts/fuzz.sh 20
 # Last, so that its summary closes the output.
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 300
+ctest --test-dir build-asan --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300
