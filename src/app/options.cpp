@@ -183,6 +183,32 @@ std::optional<std::size_t> apply_runtime_options(RuntimeOptions& o,
                 return std::nullopt;
             }
             o.drives[static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])))] = v->substr(2);
+        } else if (a == "--no-exec") {
+            o.no_exec = true;
+        } else if (a == "--help-viewer") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            o.help_viewer = *v;
+        } else if (a == "--com") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            if (v->size() < 3 || (*v)[0] < '1' || (*v)[0] > '9' || (*v)[1] != '=') {
+                error = "--com takes N=DEVICE with N 1..9, for example 1=/dev/ttyS0";
+                return std::nullopt;
+            }
+            o.com_ports[(*v)[0] - '0'] = v->substr(2);
+        } else if (a == "--dll") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            const std::size_t equals = v->find('=');
+            if (equals == 0 || equals == std::string::npos || equals + 1 == v->size()) {
+                error = "--dll takes NAME=PATH, for example MYLIB=/usr/local/lib/libmylib.so";
+                return std::nullopt;
+            }
+            o.dlls[v->substr(0, equals)] = v->substr(equals + 1);
         } else {
             error = "unknown option " + a;
             return std::nullopt;
@@ -213,6 +239,10 @@ const char* runtime_usage_text()
            "                          standard input\n"
            "  --printer-dir DIR       where the PDF printer writes its documents\n"
            "  --printer none          no default printer\n"
+           "  --com N=DEVICE          serial port COMn is the host tty DEVICE (repeatable)\n"
+           "  --dll NAME=PATH         the DLL NAME is the host shared library PATH (repeatable)\n"
+           "  --no-exec               every program start fails as \"file not found\"\n"
+           "  --help-viewer CMD       the host program that shows help files\n"
            "  --help, --version       this text; the version\n"
            "Settings: zorvrun.ini beside the program, or in $XDG_CONFIG_HOME/zorvrun\n"
            "(~/.config/zorvrun); options given here win. See zorvrun(1).\n"

@@ -23,9 +23,13 @@ struct RuntimeOptions {
     std::string screenshot;
     bool stdio = false;
     std::map<char, std::string> drives; // upper-case letter -> host folder
+    std::map<std::string, std::string> dlls; // DLL name -> host shared library (--dll NAME=PATH)
     std::string windows_version = "3.95";
     std::string printer_dir;
     std::string printer; // empty: the PDF printer; "none": no default printer
+    std::map<int, std::string> com_ports; // COM number (1..9) -> host device
+    bool no_exec = false;                 // every program start fails as "file not found"
+    std::string help_viewer;              // the program that shows help files; empty: none
     bool help = false;    // --help: the usage text, nothing run
     bool version = false; // --version
 
