@@ -9,6 +9,7 @@ set -euo pipefail
 runtime_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation xfonts-base fonts-dejavu-core
+  xfonts-75dpi
   libpng-dev libffi-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
 )

@@ -102,6 +102,21 @@ std::optional<std::size_t> apply_runtime_options(RuntimeOptions& o,
             o.headless = true;
         } else if (a == "--stdio") {
             o.stdio = true;
+        } else if (a == "--stdio=ansi" || a == "--stdio=lines") {
+            o.stdio = true;
+            o.stdio_mode = a.substr(8);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--scale") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            unsigned long long n = 0;
+            if (!parse_unsigned(*v, n) || n < 1 || n > 8) {
+                error = "--scale takes a whole number from 1 to 8";
+                return std::nullopt;
+            }
+            o.scale = static_cast<int>(n);
         } else if (a == "--screen") {
             auto v = value(a);
             if (!v)
@@ -236,7 +251,11 @@ const char* runtime_usage_text()
            "  --console-dump FILE     at the end, the console's rows as UTF-8 text\n"
            "  --screenshot FILE       at the end, the screen as a PNG file\n"
            "  --stdio                 console output also to standard output, input from\n"
-           "                          standard input\n"
+           "                          standard input (--stdio=ansi on a terminal, else lines)\n"
+           "  --stdio=ansi            the console drawn full-screen on the terminal\n"
+           "  --stdio=lines           the console as a plain line stream (for pipes)\n"
+           "  --scale N               the window enlarges each pixel N x N times (1..8)\n"
+           "  --fullscreen            the window covers the display\n"
            "  --printer-dir DIR       where the PDF printer writes its documents\n"
            "  --printer none          no default printer\n"
            "  --com N=DEVICE          serial port COMn is the host tty DEVICE (repeatable)\n"
