@@ -368,6 +368,7 @@ void NdxIndex::roll_back()
 
 NdxIndex::Node* NdxIndex::node(std::uint32_t block)
 {
+    ++m_visits;
     if (auto it = m_node_map.find(block); it != m_node_map.end()) {
         m_nodes.splice(m_nodes.begin(), m_nodes, it->second);
         return m_nodes.front().get();

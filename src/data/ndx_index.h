@@ -90,6 +90,8 @@ public:
     void begin_build() { m_building = true; }
     bool end_build();
     bool read_only() const { return m_read_only; }
+    // How many times a node was asked for, from the cache or the file (for measurements).
+    std::uint64_t nodes_visited() const { return m_visits; }
 
     const std::string& file_name() const { return m_file_name; }
     const std::string& expression() const { return m_expression; }
@@ -175,6 +177,7 @@ private:
     bool m_read_only = false;
     bool m_building = false;
     bool m_failed = false; // a write of the operation in progress failed
+    std::uint64_t m_visits = 0;
     int m_key_length = 0;
     int m_keys_per_node = 0;
     int m_group = 0;
