@@ -310,14 +310,25 @@ void NdxIndex::mark_new(Node* n)
         m_new_blocks.push_back(n->block);
 }
 
-// A block that a split replaced: nothing points at it any more, and it is never written.
+// A block that a split replaced: once the parent points at the copies nothing points at it,
+// and it is never written before then.
 void NdxIndex::forget(std::uint32_t block)
 {
+    m_freed.push_back(block);
     std::erase_if(m_changed, [block](const auto& c) { return c.first == block; });
     if (auto it = m_node_map.find(block); it != m_node_map.end()) {
         m_nodes.erase(it->second);
         m_node_map.erase(it);
     }
+}
+
+std::uint32_t NdxIndex::allocate()
+{
+    if (m_building || m_unused.empty())
+        return m_next_free++;
+    std::uint32_t block = m_unused.back();
+    m_unused.pop_back();
+    return block;
 }
 
 bool NdxIndex::commit()
@@ -347,9 +358,13 @@ bool NdxIndex::commit()
         ok = write_header();
     m_changed.clear();
     m_new_blocks.clear();
-    if (!ok)
+    if (!ok) {
         roll_back();
-    return ok;
+        return false;
+    }
+    m_unused.insert(m_unused.end(), m_freed.begin(), m_freed.end());
+    m_freed.clear();
+    return true;
 }
 
 // The cache may hold changes the file never got: it goes, and the index is the file's again.
@@ -359,6 +374,9 @@ void NdxIndex::roll_back()
     m_node_map.clear();
     m_changed.clear();
     m_new_blocks.clear();
+    // Which blocks the file still uses is no longer certain: none is taken again.
+    m_freed.clear();
+    m_unused.clear();
     m_root = m_disk_root;
     m_next_free = m_disk_next_free;
     m_path.clear();
@@ -536,6 +554,8 @@ bool NdxIndex::close()
     m_node_map.clear();
     m_changed.clear();
     m_new_blocks.clear();
+    m_freed.clear();
+    m_unused.clear();
     m_file.reset();
     m_path.clear();
     return ok;
@@ -905,8 +925,8 @@ void NdxIndex::split(int level)
     // copies both halves into new blocks, so the node on disk stays whole until its parent
     // points at the copies; the old block is left unused, as emptied blocks are.
     const bool in_place = m_building;
-    std::uint32_t low_block = m_next_free++;
-    std::uint32_t high_block = in_place ? at.block : m_next_free++;
+    std::uint32_t low_block = allocate();
+    std::uint32_t high_block = in_place ? at.block : allocate();
 
     Node* low = new_node(low_block);
     low->bytes.fill(0);
@@ -928,7 +948,7 @@ void NdxIndex::split(int level)
     }
 
     if (level == 0) {
-        std::uint32_t root_block = m_next_free++;
+        std::uint32_t root_block = allocate();
         Node* root = new_node(root_block);
         root->bytes.fill(0);
         put32(entry(*root, 0), low_block);

@@ -122,6 +122,8 @@ private:
     void mark(Node* n, int level);
     void mark_new(Node* n);
     void forget(std::uint32_t block);
+    // A block for a new node: one that an earlier operation left unused, or the next free.
+    std::uint32_t allocate();
     // Writes what the operation changed, in the order that keeps the tree on disk valid;
     // after a failure the cache is dropped and the index is what the file holds.
     bool commit();
@@ -194,6 +196,10 @@ private:
     // What the operation in progress changed: nodes in place (block, level) and new blocks.
     std::vector<std::pair<std::uint32_t, int>> m_changed;
     std::vector<std::uint32_t> m_new_blocks;
+    // Blocks a split replaced: unused once the operation's writes are done (`m_freed`), and
+    // from then on taken for new nodes before the file grows (`m_unused`).
+    std::vector<std::uint32_t> m_freed;
+    std::vector<std::uint32_t> m_unused;
 
     // The node cache: most recently used first.
     std::list<std::unique_ptr<Node>> m_nodes;

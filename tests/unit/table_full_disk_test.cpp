@@ -20,21 +20,22 @@ namespace {
 using test::ScratchDir;
 
 // A host drive with `room` bytes free: files grow only by that much in all; a write past it
-// is cut where the disk ends, as DOS cuts it.
+// is cut where the disk ends, as DOS cuts it. With a suffix, only the files whose names end
+// so are held to it (a disk that fills just as the index grows).
 class FullDrive final : public dos::DosDrive {
 public:
-    FullDrive(std::string root, const OemCodePage& oem, std::shared_ptr<std::int64_t> room)
-        : m_host(std::move(root), oem), m_room(std::move(room))
+    FullDrive(std::string root, const OemCodePage& oem, std::shared_ptr<std::int64_t> room, std::string suffix)
+        : m_host(std::move(root), oem), m_room(std::move(room)), m_suffix(std::move(suffix))
     {
     }
     dos::Result<std::vector<dos::DosEntry>> lookup(const dos::DosPath& p, dos::NameMode m) override { return m_host.lookup(p, m); }
     dos::Result<std::unique_ptr<dos::DosFile>> open(const dos::DosPath& p, dos::Access a, dos::NameMode m) override
     {
-        return wrap(m_host.open(p, a, m));
+        return wrap(m_host.open(p, a, m), p);
     }
     dos::Result<std::unique_ptr<dos::DosFile>> create(const dos::DosPath& p, dos::NameMode m) override
     {
-        return wrap(m_host.create(p, m));
+        return wrap(m_host.create(p, m), p);
     }
     dos::Status remove(const dos::DosPath& p, dos::NameMode m) override { return m_host.remove(p, m); }
     dos::Status rename(const dos::DosPath& a, const dos::DosPath& b, dos::NameMode m) override { return m_host.rename(a, b, m); }
@@ -80,22 +81,24 @@ private:
         std::unique_ptr<dos::DosFile> m_file;
         std::shared_ptr<std::int64_t> m_room;
     };
-    dos::Result<std::unique_ptr<dos::DosFile>> wrap(dos::Result<std::unique_ptr<dos::DosFile>> f)
+    dos::Result<std::unique_ptr<dos::DosFile>> wrap(dos::Result<std::unique_ptr<dos::DosFile>> f, const dos::DosPath& p)
     {
-        if (f)
+        const std::string& name = p.empty() ? m_suffix : p.back();
+        if (f && name.size() >= m_suffix.size() && name.compare(name.size() - m_suffix.size(), m_suffix.size(), m_suffix) == 0)
             f.value = std::make_unique<File>(std::move(f.value), m_room);
         return f;
     }
     dos::HostDrive m_host;
     std::shared_ptr<std::int64_t> m_room;
+    std::string m_suffix;
 };
 
 class TableFullDisk : public ::testing::Test {
 protected:
-    int run(test::TestInterpreter& t, std::string listing, std::int64_t room)
+    int run(test::TestInterpreter& t, std::string listing, std::int64_t room, std::string suffix = "")
     {
         *m_room = room;
-        t.platform.dos().mount(3, std::make_unique<FullDrive>(dir / "", t.platform.oem(), m_room));
+        t.platform.dos().mount(3, std::make_unique<FullDrive>(dir / "", t.platform.oem(), m_room, suffix));
         auto assembled = listing::assemble(listing);
         EXPECT_TRUE(assembled) << listing::describe(assembled.error());
         if (!assembled)
@@ -149,7 +152,7 @@ WHILE @NUMDIFFERS(r&,last&)
   ASSIGN r&=@DBAPPEND
 WEND
 ASSIGN n&=@DBCLOSE(#1)
-)", 8000);
+)", 8000, ".NDX");
     std::string log = log_text(t);
     EXPECT_EQ(code, exit_normal) << log;
     EXPECT_EQ(boxes(log), 1) << log;
