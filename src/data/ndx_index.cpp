@@ -190,6 +190,7 @@ NdxIndex::~NdxIndex() { close(); }
 
 void NdxIndex::damaged(std::string_view what)
 {
+    m_broken = true;
     m_context->error.set(db_code::index_damaged, m_file_name + ": " + std::string(what));
 }
 
@@ -335,6 +336,11 @@ bool NdxIndex::commit()
 {
     if (m_building)
         return !m_failed;
+    // A change that ran into a damaged node stopped half way: none of it is written.
+    if (m_broken) {
+        roll_back();
+        return false;
+    }
     bool ok = !m_failed;
     auto write = [&](std::uint32_t block) {
         auto it = m_node_map.find(block);
@@ -382,6 +388,7 @@ void NdxIndex::roll_back()
     m_path.clear();
     m_current_record = 0;
     m_failed = false;
+    m_broken = false;
 }
 
 NdxIndex::Node* NdxIndex::node(std::uint32_t block)
@@ -398,6 +405,7 @@ NdxIndex::Node* NdxIndex::node(std::uint32_t block)
     Node* n = new_node(block);
     std::int64_t got = m_file->read_at(static_cast<std::uint64_t>(block) * ndx_block_size, n->bytes.data(), ndx_block_size);
     if (got != static_cast<std::int64_t>(ndx_block_size)) {
+        m_broken = true;
         m_context->error.set(db_code::record_range, "Ndx_Get");
         m_node_map.erase(block);
         m_nodes.pop_front();
@@ -808,6 +816,7 @@ bool NdxIndex::update(std::string_view key_text, std::int32_t n, const std::stri
 {
     if (!m_file)
         return true;
+    m_broken = false;
     auto search = convert(key_text, true);
     if (old_key_text && sync(n, old_key_text)) {
         if (std::equal(search.begin(), search.end(), m_current_key.begin(), m_current_key.end()))
@@ -829,6 +838,7 @@ void NdxIndex::add(std::string_view key_text, std::int32_t n)
 {
     if (!m_file)
         return;
+    m_broken = false;
     insert(convert(key_text, true), n);
     commit();
 }
@@ -837,6 +847,7 @@ bool NdxIndex::remove_last(std::string_view key_text, std::int32_t n)
 {
     if (!m_file || m_read_only)
         return false;
+    m_broken = false;
     if (!last_equal(convert(key_text, true, false)) || m_current_record != n)
         return false;
     remove_current();

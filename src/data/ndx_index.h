@@ -179,6 +179,7 @@ private:
     bool m_read_only = false;
     bool m_building = false;
     bool m_failed = false; // a write of the operation in progress failed
+    bool m_broken = false; // the operation in progress met a damaged node
     std::uint64_t m_visits = 0;
     int m_key_length = 0;
     int m_keys_per_node = 0;
