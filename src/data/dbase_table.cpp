@@ -311,15 +311,7 @@ void Table::append_record()
         restore_end_byte();
         return;
     }
-    if (m_open_state != 2) {
-        DbDate d = m_context->date();
-        m_header[1] = static_cast<std::uint8_t>(std::clamp(d.year - 1900, 0, 255));
-        m_header[2] = static_cast<std::uint8_t>(d.month);
-        m_header[3] = static_cast<std::uint8_t>(d.day);
-    }
-    put32(&m_header[4], static_cast<std::uint32_t>(n));
-    if (m_data.write(0, m_header.data(), 8) != 8) {
-        put32(&m_header[4], static_cast<std::uint32_t>(m_record_count));
+    if (!write_count(n)) {
         drop_index_keys(n, m_indexes.size());
         restore_end_byte();
         return;
@@ -327,6 +319,23 @@ void Table::append_record()
     m_record_count = n;
     m_current = n;
     m_open_state = 2;
+}
+
+// The header's date (at the first change) and record count, written at once; the header in
+// memory keeps the old count when the write fails.
+bool Table::write_count(std::int32_t count)
+{
+    if (m_open_state != 2) {
+        DbDate d = m_context->date();
+        m_header[1] = static_cast<std::uint8_t>(std::clamp(d.year - 1900, 0, 255));
+        m_header[2] = static_cast<std::uint8_t>(d.month);
+        m_header[3] = static_cast<std::uint8_t>(d.day);
+    }
+    put32(&m_header[4], static_cast<std::uint32_t>(count));
+    if (m_data.write(0, m_header.data(), 8) == 8)
+        return true;
+    put32(&m_header[4], static_cast<std::uint32_t>(m_record_count));
+    return false;
 }
 
 // The end byte behind the counted records, where a failed append wrote a record.
@@ -758,6 +767,9 @@ void Table::pack()
     }
     auto count = static_cast<std::int32_t>(kept.size());
     if (count < m_record_count) {
+        // The new count is in the header before the file is cut behind the kept records.
+        if (!write_count(count))
+            return;
         m_record_count = count;
         m_open_state = 2;
         std::int64_t end = m_header_length + static_cast<std::int64_t>(count) * m_record_length;

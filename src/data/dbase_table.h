@@ -160,6 +160,7 @@ private:
     void set_current_field(int number);
     bool update_indexes(std::int32_t n, bool appended, const std::vector<std::uint8_t>* old_record);
     void append_record();
+    bool write_count(std::int32_t count);
     void restore_end_byte();
     void drop_index_keys(std::int32_t n, std::size_t slots);
     void drop_uncounted_key(NdxIndex& index);

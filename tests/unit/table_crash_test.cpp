@@ -251,6 +251,26 @@ TEST_F(TableCrash, AnIndexThatCannotBeBuiltIsNotUsed)
     t.close();
 }
 
+// A pack counts the kept records in the header before it cuts the file: a process killed
+// after the pack, before the table is closed, leaves a table that opens with those records.
+TEST_F(TableCrash, APackIsCountedBeforeTheTableIsClosed)
+{
+    DbContext ctx;
+    Table t(ctx);
+    ASSERT_TRUE(t.init(dbf) && t.use());
+    for (std::int32_t r = 2; r <= initial; r += 2) {
+        t.get(r);
+        t.remove_record();
+    }
+    t.pack();
+    ASSERT_EQ(ctx.error.code, 0) << ctx.error.detail;
+    DbContext other;
+    Table after(other);
+    ASSERT_TRUE(after.init(dbf)) << other.error.detail;
+    EXPECT_EQ(after.record_count(), initial / 2);
+    t.close();
+}
+
 // Appending to a long run of equal keys costs a descent, not a walk along the run: the nodes
 // one more append visits stay the same however many equal keys there are.
 TEST(NdxEqualKeys, AnAppendVisitsAsManyNodesAtAnyLengthOfTheRun)
