@@ -19,6 +19,7 @@
 #include "platform/sound/sound_driver.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -162,6 +163,12 @@ public:
     bool WinHelp(std::string_view file, int command, std::string_view key);
     // USER: MessageBeep: logged headless as {"event":"beep",...}; heard in the window.
     void MessageBeep(int type);
+    // USER: ExitWindows: ends the runtime through its common end (set by the runtime while a
+    // program calls a library); never the host's session.
+    std::function<void(bool restart)> end_session;
+    // The interpreter whose program is calling a library right now (null otherwise), for the
+    // exports the runtime above the platform provides.
+    void* calling_program = nullptr;
     // USER: the built-in program manager's DDE server window (made on first need).
     std::uint16_t program_manager_window();
 
