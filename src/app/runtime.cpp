@@ -8,7 +8,6 @@
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/dos/drive_mapping.h"
-#include "platform/kernel/profile_paths.h"
 #include "platform/platform.h"
 #include "ui/ui_handlers.h"
 
@@ -87,10 +86,6 @@ int run_runtime(int argc, const char* const* argv)
         std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
         return exit_program_not_found;
     }
-    // Private INI files named with a path go through the drive mapping.
-    platform.profile().set_path_resolver([&platform](std::string_view name) {
-        return profile_host_path(platform.dos(), name);
-    });
     if (options->windows_version == "3.10")
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_file_system.h"
 #include "platform/dos/host_drive.h"
+#include "platform/dos/host_names.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,44 @@ TEST_F(DosFileSystemTest, RenameRefusesExistingTargetsButAllowsANewSpelling)
     EXPECT_EQ(system.rename("KUNDEN.DBF", "DATA\\K.DBF", NameMode::long_names), 0);
     EXPECT_EQ(read(root / "Data" / "K.DBF"), "K");
     EXPECT_EQ(system.rename("NONE.TXT", "X.TXT", NameMode::long_names), error::file_not_found);
+}
+
+TEST_F(DosFileSystemTest, ReplaceTakesTheTargetsPlaceAndKeepsItsPermissions)
+{
+    write(root / "new.tmp", "N");
+    fs::permissions(root / "kunden.dbf", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(system.set_attributes("KUNDEN.DBF", attribute::hidden, NameMode::long_names), 0);
+    EXPECT_EQ(system.replace("NEW.TMP", "KUNDEN.DBF", NameMode::long_names), 0);
+    EXPECT_EQ(read(root / "kunden.dbf"), "N");
+    EXPECT_FALSE(fs::exists(root / "new.tmp"));
+    EXPECT_EQ(fs::status(root / "kunden.dbf").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(system.stat("KUNDEN.DBF", NameMode::long_names).value.attributes & attribute::hidden, attribute::hidden);
+
+    write(root / "new.tmp", "M");
+    EXPECT_EQ(system.replace("NEW.TMP", "NONE.DBF", NameMode::long_names), error::file_not_found);
+    EXPECT_EQ(system.replace("NEW.TMP", "DATA", NameMode::long_names), error::access_denied);
+    ASSERT_EQ(system.set_attributes("KUNDEN.DBF", attribute::read_only, NameMode::long_names), 0);
+    EXPECT_EQ(system.replace("NEW.TMP", "KUNDEN.DBF", NameMode::long_names), error::access_denied);
+    EXPECT_EQ(read(root / "kunden.dbf"), "N");
+    EXPECT_EQ(system.replace("NEW.TMP", "..\\secret.txt", NameMode::long_names), error::file_not_found);
+    EXPECT_EQ(read(base / "secret.txt"), "outside");
+}
+
+// A program named with a drive letter (as the file dialog names it) is a file of that drive
+// or nothing: never a host file that happens to carry the name.
+TEST_F(DosFileSystemTest, ProgramNamesWithADriveStayOnTheDrive)
+{
+    write(root / "Prog.zvc", "P");
+    const fs::path here = fs::current_path();
+    fs::current_path(root);
+    write(root / "C:\\NOPE\\P.ZVC", "literal");
+    EXPECT_EQ(program_host_path(system, "C:\\PROG.ZVC"), (root / "Prog.zvc").string());
+    EXPECT_EQ(program_host_path(system, "C:\\NOPE\\P.ZVC"), std::nullopt);
+    EXPECT_EQ(program_host_path(system, "Q:\\PROG.ZVC"), std::nullopt);
+    EXPECT_EQ(program_host_path(system, "C:\\..\\secret.txt"), std::nullopt);
+    // A name without a drive is the user's own host name.
+    EXPECT_EQ(program_host_path(system, "prog.ZVC"), "Prog.zvc");
+    fs::current_path(here);
 }
 
 TEST_F(DosFileSystemTest, FindFirstAndNext)

@@ -461,6 +461,35 @@ Status HostDrive::rename(const DosPath& from, const DosPath& to, NameMode mode)
     return error::none;
 }
 
+Status HostDrive::replace(const DosPath& from, const DosPath& to, NameMode mode)
+{
+    auto a = resolve(from, mode);
+    if (!a)
+        return a.error;
+    if (!a.value.exists || from.empty() || (a.value.entry.attributes & attribute::directory))
+        return error::file_not_found;
+    auto b = resolve(to, mode);
+    if (!b)
+        return b.error;
+    if (!b.value.exists || to.empty())
+        return error::file_not_found;
+    if (b.value.entry.attributes & (attribute::directory | attribute::read_only))
+        return error::access_denied;
+    const std::string source = a.value.path();
+    const std::string target = b.value.path();
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0)
+        ::chmod(source.c_str(), st.st_mode & 07777);
+    bool stored = false;
+    const std::uint8_t bits = stored_attributes(target, stored);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        return dos_error_of_errno(errno);
+    m_kept_attributes.erase(source);
+    if (stored)
+        store_attributes(target, bits);
+    return error::none;
+}
+
 Status HostDrive::make_directory(const DosPath& path, NameMode mode)
 {
     auto r = resolve(path, mode);

@@ -25,6 +25,8 @@ public:
     Result<std::unique_ptr<DosFile>> create(const DosPath& path, NameMode mode) override;
     Status remove(const DosPath& path, NameMode mode) override;
     Status rename(const DosPath& from, const DosPath& to, NameMode mode) override;
+    // One host rename: the new file takes the old one's permissions and attributes.
+    Status replace(const DosPath& from, const DosPath& to, NameMode mode) override;
     Status make_directory(const DosPath& path, NameMode mode) override;
     Status remove_directory(const DosPath& path, NameMode mode) override;
     Status set_attributes(const DosPath& path, std::uint8_t attributes, NameMode mode) override;

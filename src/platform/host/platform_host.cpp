@@ -3,6 +3,7 @@
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/profile_files.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 
@@ -42,6 +43,12 @@ Platform::Platform(PlatformOptions options, Automation& automation)
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+    // Profiles named with a path are files of the DOS drives, found with the services of the
+    // Windows version reported.
+    m_profile.set_files(std::make_unique<DosProfileFiles>(m_dos, [this] {
+        return m_version.major >= 4 || m_version.minor >= 95 ? dos::NameMode::long_names
+                                                             : dos::NameMode::short_names;
+    }));
 }
 
 Platform::~Platform() = default;
