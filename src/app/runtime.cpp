@@ -108,6 +108,9 @@ int run_runtime(int argc, const char* const* argv)
         } catch (const ProgramExit& end) {
             code = end.code;
         }
+        // An output asked for on the command line that could not be written is a failed run.
+        if (in.end_output_failed && code == exit_normal)
+            code = exit_program_not_found;
     }
     automation.log("{\"event\":\"exit\",\"code\":" + std::to_string(code) + "}");
     return code;
