@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct RuntimeOptions {
     std::string screenshot;
     bool stdio = false;
     std::map<char, std::string> drives; // upper-case letter -> host folder
+    std::set<char> drives_without_outside_links; // --drive L=DIR,nolinks
     std::string windows_version = "3.95";
     std::string printer_dir;
     std::string printer; // empty: the PDF printer; "none": no default printer

@@ -82,7 +82,7 @@ int run_runtime(int argc, const char* const* argv)
             return exit_program_not_found;
         }
     }
-    if (!dos::mount_host_folders(platform.dos(), options->drives, error)) {
+    if (!dos::mount_host_folders(platform.dos(), options->drives, error, options->drives_without_outside_links)) {
         std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
         return exit_program_not_found;
     }

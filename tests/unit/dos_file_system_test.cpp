@@ -1,11 +1,14 @@
 #include "platform/dos/dos_file_system.h"
 #include "platform/dos/host_drive.h"
 #include "platform/dos/host_names.h"
+#include "platform/dos/drive_mapping.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace zorv::dos {
@@ -236,6 +239,51 @@ TEST_F(DosFileSystemTest, ProgramNamesWithADriveStayOnTheDrive)
     // A name without a drive is the user's own host name.
     EXPECT_EQ(program_host_path(system, "prog.ZVC"), "Prog.zvc");
     fs::current_path(here);
+}
+
+// Links inside a drive's folder are followed wherever they lead, unless the drive is mapped
+// with ",nolinks": then only links that stay inside the folder are.
+TEST_F(DosFileSystemTest, NoLinksDrivesRefuseLinksOutOfTheirFolder)
+{
+    fs::create_symlink(root / "Data", root / "inside");
+    fs::create_symlink(base / "secret.txt", root / "out.txt");
+    fs::create_symlink(base, root / "outdir");
+    fs::create_symlink(base / "made.txt", root / "dangling.txt");
+    write(root / "Data" / "n.txt", "N");
+
+    const std::string d = "D=" + root.string() + ",nolinks", e = "E=" + root.string();
+    const char* argv[] = {"zorvrun", "--drive", d.c_str(), "--drive", e.c_str(), "P"};
+    std::string error;
+    auto options = zorv::parse_runtime_options(6, argv, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->drives['D'], root.string());
+    EXPECT_EQ(options->drives_without_outside_links, (std::set<char>{'D'}));
+    ASSERT_TRUE(mount_host_folders(system, options->drives, error, options->drives_without_outside_links)) << error;
+
+    struct Case {
+        const char* path;
+        const char* content;
+    } cases[] = {
+        {"E:\\OUT.TXT", "outside"},       // followed by default
+        {"E:\\OUTDIR\\SECRET.TXT", "outside"},
+        {"D:\\INSIDE\\N.TXT", "N"},      // a link that stays inside
+        {"D:\\OUT.TXT", "<error 5>"},
+        {"D:\\OUTDIR\\SECRET.TXT", "<error 5>"},
+        {"D:\\DANGLING.TXT", "<error 2>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_dos(c.path), c.content) << c.path;
+    EXPECT_EQ(system.create("D:\\dangling.txt", NameMode::long_names).error, error::access_denied);
+    EXPECT_EQ(system.create("D:\\OUT.TXT", NameMode::long_names).error, error::access_denied);
+    EXPECT_EQ(system.create("D:\\OUTDIR\\NEW.TXT", NameMode::long_names).error, error::access_denied);
+    EXPECT_EQ(system.remove("D:\\OUT.TXT", NameMode::long_names), error::access_denied);
+    EXPECT_FALSE(fs::exists(base / "made.txt"));
+    EXPECT_EQ(read(base / "secret.txt"), "outside");
+    FindState state;
+    std::vector<std::string> names;
+    for (auto e = system.find_first("D:\\*.*", 0x10, NameMode::long_names, state); e; e = system.find_next(state))
+        names.push_back(e.value.long_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Data", "inside", "kunden.dbf"}));
 }
 
 TEST_F(DosFileSystemTest, FindFirstAndNext)
