@@ -96,6 +96,7 @@ int run_runtime(int argc, const char* const* argv)
         in.statement_limit = options->max_statements;
         configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio});
         in.interrupt_flag = &interrupted;
+        platform.set_interrupt_flag(&interrupted);
         // ZORV_NO_CACHES=1 runs without the remembered scan results (to check that both
         // ways behave alike; the program tests run both ways).
         const char* no_caches = std::getenv("ZORV_NO_CACHES");

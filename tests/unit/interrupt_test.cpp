@@ -69,6 +69,18 @@ TEST(Interrupt, EndsAnInputLineThatDoesNotEnd)
     EXPECT_TRUE(i.t.platform.scripted().has_next()) << "the whole line was read first";
 }
 
+// Modal loops of the window system (menu tracking) wait through the platform: an interrupted
+// wait says that no input can come, so they end.
+TEST(Interrupt, EndsTheWaitsOfModalLoops)
+{
+    Interrupted i;
+    i.t.platform.scripted().add_typed("x");
+    i.t.platform.set_interrupt_flag(&i.flag);
+    i.flag = 1;
+    EXPECT_FALSE(i.t.platform.WaitMessage(0));
+    EXPECT_TRUE(i.t.platform.scripted().has_next());
+}
+
 TEST(Interrupt, EndsASearchThroughATable)
 {
     Interrupted i;

@@ -102,6 +102,8 @@ bool Platform::WaitMessage(std::uint16_t main_window)
 {
     if (main_window)
         m_main_window_hint = main_window;
+    if (m_interrupt_flag && *m_interrupt_flag)
+        return false;
     poll_host();
     if (!m_user->queue_empty())
         return true;
