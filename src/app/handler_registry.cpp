@@ -6,6 +6,8 @@
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
 #include "data/table_functions.h"
+#include "data/odbc.h"
+#include "functions/library_calls.h"
 
 namespace zorv {
 
@@ -20,6 +22,8 @@ HandlerTables build()
     register_function_families(t);
     register_file_handlers(t);
     register_table_handlers(t);
+    register_odbc_handlers(t);
+    register_library_handlers(t);
     return t;
 }
 

@@ -148,6 +148,16 @@ std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const*
                 o.drives_without_outside_links.erase(letter);
             }
             o.drives[letter] = folder;
+        } else if (a == "--dll") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            const std::size_t equals = v->find('=');
+            if (equals == 0 || equals == std::string::npos || equals + 1 == v->size()) {
+                error = "--dll takes NAME=PATH, for example MYLIB=/usr/local/lib/libmylib.so";
+                return std::nullopt;
+            }
+            o.dlls[v->substr(0, equals)] = v->substr(equals + 1);
         } else {
             error = "unknown option " + a;
             return std::nullopt;

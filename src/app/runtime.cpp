@@ -66,6 +66,7 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.screen_height = options->screen_height;
     platform_options.stdin_input = options->stdio;
     platform_options.windows_dir = options->windows_dir;
+    platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.

@@ -8,11 +8,13 @@
 #include "platform/host/automation.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/modules.h"
 #include "platform/kernel/oem_codepage.h"
 #include "platform/kernel/profile.h"
 
 #include <csignal>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +64,9 @@ struct PlatformOptions {
     bool stdin_input = false; // typed input also comes from standard input (--stdio)
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
+    bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
+    bool echo_module = false; // the test module ZVECHO, whose export hands back its parameters
+    std::map<std::string, std::string> dll_mappings; // DLL name -> host shared library (--dll)
 };
 
 class WindowManager;
@@ -83,6 +88,8 @@ public:
     GlobalMemory& memory() { return m_memory; }
     // KERNEL: WIN.INI and private INI files.
     ProfileService& profile() { return m_profile; }
+    // KERNEL: the built-in modules (LoadLibrary, GetProcAddress, FreeLibrary).
+    ModuleTable& modules() { return m_modules; }
     // KERNEL: AnsiToOem / OemToAnsi.
     const OemCodePage& oem() const { return m_oem; }
     // DOS: the local date and time.
@@ -143,6 +150,7 @@ private:
     OemCodePage m_oem{m_options.oem_code_page};
     Clock m_clock;
     dos::DosFileSystem m_dos{m_oem};
+    ModuleTable m_modules;
     WindowsVersion m_version;
 };
 

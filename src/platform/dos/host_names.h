@@ -19,4 +19,8 @@ std::string find_host_path(std::string_view path, const OemCodePage& oem);
 // the file does not exist there; any other name is the user's host name (find_host_path).
 std::optional<std::string> program_host_path(DosFileSystem& system, std::string_view name);
 
+// The host folder of the current directory of the current drive; empty when that drive is
+// not a host folder.
+std::string current_host_folder(DosFileSystem& system);
+
 } // namespace zorv::dos

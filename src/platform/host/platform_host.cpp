@@ -1,9 +1,12 @@
 // The platform object: the window system on its host backend, and where input comes from.
 
+#include "platform/dos/host_names.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/odbc_module.h"
 #include "platform/kernel/profile_files.h"
+#include "platform/kernel/windows_modules.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 
@@ -49,6 +52,10 @@ Platform::Platform(PlatformOptions options, Automation& automation)
         return m_version.major >= 4 || m_version.minor >= 95 ? dos::NameMode::long_names
                                                              : dos::NameMode::short_names;
     }));
+    m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
+    add_windows_modules(*this, m_modules, options.echo_module);
+    m_modules.set_host_mappings(options.dll_mappings);
+    m_modules.set_current_folder([this] { return dos::current_host_folder(m_dos); });
 }
 
 Platform::~Platform() = default;
