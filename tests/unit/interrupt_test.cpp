@@ -6,6 +6,7 @@
 #include "platform/dos/host_drive.h"
 #include "platform/host/scripted_input.h"
 #include "support/test_interpreter.h"
+#include "ui/item_list.h"
 #include "ui/ui_handlers.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,23 @@ TEST(Interrupt, EndsLoadingALongText)
     i.prepare("DECLARE a#\nDIM a#,100\n");
     Handler loadtext = i.t.in.handlers.statements[106];
     EXPECT_EQ(i.interrupted(loadtext, "a#,\"LANG.TXT\""), 255);
+}
+
+TEST(Interrupt, EndsFetchingALongQueryResult)
+{
+    Interrupted i;
+    Handler sqlconnect = i.t.in.handlers.functions[125];
+    Handler sqlexec = i.t.in.handlers.statements[123];
+    i.t.in.error.mode = -1;
+    i.t.set_args("\"DRIVER=SQLite3;Database=:memory:\")");
+    sqlconnect(i.t.in);
+    if (i.t.in.reg.long_int != 1)
+        GTEST_SKIP() << "no SQLite ODBC driver";
+    i.t.set_args("\"CREATE TABLE t AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c "
+                 "WHERE x<3000) SELECT x FROM c\",3");
+    sqlexec(i.t.in);
+    EXPECT_EQ(i.interrupted(sqlexec, "\"SELECT x FROM t\",1"), 255);
+    EXPECT_LT(item_list(i.t.in).size(), 3000);
 }
 
 } // namespace
