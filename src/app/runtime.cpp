@@ -66,6 +66,9 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.screen_height = options->screen_height;
     platform_options.stdin_input = options->stdio;
     platform_options.windows_dir = options->windows_dir;
+    platform_options.com_ports = options->com_ports;
+    platform_options.no_exec = options->no_exec;
+    platform_options.help_viewer = options->help_viewer;
     platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);
     if (!platform_options.headless) {
