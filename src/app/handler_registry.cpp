@@ -6,6 +6,7 @@
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
 #include "data/table_functions.h"
+#include "media/sound_handlers.h"
 #include "data/odbc.h"
 #include "functions/library_calls.h"
 
@@ -22,6 +23,7 @@ HandlerTables build()
     register_function_families(t);
     register_file_handlers(t);
     register_table_handlers(t);
+    register_sound_handlers(t);
     register_odbc_handlers(t);
     register_library_handlers(t);
     return t;

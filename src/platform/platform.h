@@ -16,6 +16,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/program_start.h"
 #include "platform/user/clipboard.h"
+#include "platform/sound/sound_driver.h"
 
 #include <csignal>
 #include <cstdint>
@@ -140,6 +141,8 @@ public:
             | (m_version.dos_minor << 16) | (m_version.dos_major << 24));
     }
     void set_windows_version(WindowsVersion v) { m_version = v; }
+    // SOUND: the voice driver, and the mixer the wave sounds play through.
+    SoundDriver& sound() { return m_sound; }
 
     // KERNEL: the global atoms.
     AtomTable& atoms() { return m_atoms; }
@@ -195,6 +198,8 @@ private:
     void remove_windows_drive_folder();
     std::string m_windows_dos_path;  // once known
     std::string m_windows_link_folder; // the folder of the Windows directory's own drive
+    // Last: it closes the audio device while the host backend is still there.
+    SoundDriver m_sound{*this};
 };
 
 } // namespace zorv

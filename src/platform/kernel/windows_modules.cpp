@@ -2,6 +2,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
+#include "platform/sound/sound_exports.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_manager.h"
 
@@ -555,7 +556,7 @@ void add_windows_modules(Platform&, ModuleTable& table, bool echo)
     table.add(std::make_unique<ExportTableModule>("KEYBOARD", keyboard_exports()));
     table.add(std::make_unique<ExportTableModule>("SHELL", std::vector<BuiltinExport>{}));
     table.add(std::make_unique<ExportTableModule>("MMSYSTEM", std::vector<BuiltinExport>{}));
-    table.add(std::make_unique<ExportTableModule>("SOUND", std::vector<BuiltinExport>{}));
+    table.add(std::make_unique<ExportTableModule>("SOUND", sound_exports()));
     if (echo)
         table.add(std::make_unique<EchoModule>());
 }
