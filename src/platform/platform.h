@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -168,6 +169,9 @@ public:
     bool WinHelp(std::string_view file, int command, std::string_view key);
     // USER: MessageBeep: logged headless as {"event":"beep",...}; heard in the window.
     void MessageBeep(int type);
+    // USER: ExitWindows: ends the runtime through its common end (set by the runtime while a
+    // program calls a library); never the host's session.
+    std::function<void(bool restart)> end_session;
     // USER: the built-in program manager's DDE server window (made on first need).
     std::uint16_t program_manager_window();
 
