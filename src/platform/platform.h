@@ -172,6 +172,9 @@ public:
     // USER: ExitWindows: ends the runtime through its common end (set by the runtime while a
     // program calls a library); never the host's session.
     std::function<void(bool restart)> end_session;
+    // The interpreter whose program is calling a library right now (null otherwise), for the
+    // exports the runtime above the platform provides.
+    void* calling_program = nullptr;
     // USER: the built-in program manager's DDE server window (made on first need).
     std::uint16_t program_manager_window();
 
