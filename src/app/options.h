@@ -23,6 +23,9 @@ struct RuntimeOptions {
     std::string console_dump;
     std::string screenshot;
     bool stdio = false;
+    std::string stdio_mode; // --stdio=ansi or --stdio=lines; empty: ansi on a terminal
+    int scale = 1;          // --scale N: the window's pixels enlarged N times
+    bool fullscreen = false;
     std::map<char, std::string> drives; // upper-case letter -> host folder
     std::set<char> drives_without_outside_links; // --drive L=DIR,nolinks
     std::map<std::string, std::string> dlls; // DLL name -> host shared library (--dll NAME=PATH)

@@ -69,6 +69,7 @@ struct PlatformOptions {
     int screen_width = 1024;
     int screen_height = 768;
     bool stdin_input = false; // typed input also comes from standard input (--stdio)
+    bool terminal_keys = false; // ... as the keys of a terminal in raw mode (--stdio=ansi)
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
     std::map<int, std::string> com_ports; // COM number -> host device (--com N=DEVICE)
@@ -83,6 +84,7 @@ class WindowManager;
 class Gdi;
 class HostBackend;
 class ScriptedInput;
+class TerminalKeys;
 
 class Platform {
 public:
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<WindowManager> m_user;
     std::unique_ptr<HostBackend> m_host;
     std::unique_ptr<ScriptedInput> m_scripted;
+    std::unique_ptr<TerminalKeys> m_terminal_keys;
     bool m_stdin_open = true;
     bool m_stdin_after_cr = false;
     std::uint16_t m_main_window_hint = 0;

@@ -53,6 +53,8 @@ void UiState::on_end(Interpreter& in, int)
             in.end_output_failed = true;
         }
     }
+    if (terminal)
+        terminal->end();
     // The window does not stay open after the program.
     if (window_created && main_window)
         in.platform.user().DestroyWindow(main_window);
@@ -61,6 +63,8 @@ void UiState::on_end(Interpreter& in, int)
 void configure_ui(Interpreter& in, const UiOptions& options)
 {
     ui(in).options = options;
+    if (options.ansi)
+        ui(in).terminal = std::make_unique<TerminalView>(1);
     in.pump_messages = pump_between_statements;
     in.repaint_main_window = RepaintMainWindow;
     in.scripted_event_due = deliver_due_events;

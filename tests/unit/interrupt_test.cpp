@@ -6,8 +6,8 @@
 #include "platform/dos/host_drive.h"
 #include "platform/host/scripted_input.h"
 #include "support/test_interpreter.h"
-#include "ui/item_list.h"
 #include "ui/ui_handlers.h"
+#include "values/item_list.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/ui_font.h"
 
 #include <cstdint>
 #include <memory>
@@ -183,6 +184,11 @@ public:
     bool SetPixel(std::uint16_t dc, int x, int y, Colour colour);
     Colour GetPixel(std::uint16_t dc, int x, int y);
 
+    // The window system's own proportional font (captions, menus, message boxes), and text
+    // in it with an underlined mnemonic ("&" marks; "&&" draws "&"). Returns the width drawn.
+    const UiFont& ui_font() const;
+    int draw_ui_text(std::uint16_t dc, int x, int y, std::string_view label, Colour colour, bool mnemonics = true);
+
     // The pixels of a bitmap object, or null.
     Bitmap* bitmap_pixels(std::uint16_t bitmap);
     // Where drawing on `dc` lands; false for a DC that cannot draw.
@@ -205,6 +211,7 @@ private:
     std::uint16_t m_stock[stock::last + 1] = {};
     std::uint16_t m_default_bitmap = 0;
     std::shared_ptr<FixedFont> m_fonts[stock::last + 1];
+    mutable std::unique_ptr<UiFont> m_ui_font;
     // What a blit within one surface copies first, kept from blit to blit: a repaint copies
     // the whole screen, and a new bitmap each time cost most of the time of a warning box.
     Bitmap m_blit_copy;
