@@ -3,6 +3,7 @@
 #include "platform/host/scripted_input.h"
 
 #include <cctype>
+#include <string_view>
 #include <cstdlib>
 
 namespace zorv {
@@ -197,7 +198,17 @@ std::optional<std::size_t> apply_runtime_options(RuntimeOptions& o,
                 error = "--drive takes L=DIR, for example C=/home/me/dos";
                 return std::nullopt;
             }
-            o.drives[static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])))] = v->substr(2);
+            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])));
+            std::string folder = v->substr(2);
+            // ",nolinks": links inside the folder may not lead out of it.
+            constexpr std::string_view nolinks = ",nolinks";
+            if (folder.size() > nolinks.size() && folder.ends_with(nolinks)) {
+                folder.resize(folder.size() - nolinks.size());
+                o.drives_without_outside_links.insert(letter);
+            } else {
+                o.drives_without_outside_links.erase(letter);
+            }
+            o.drives[letter] = folder;
         } else if (a == "--no-exec") {
             o.no_exec = true;
         } else if (a == "--help-viewer") {
@@ -245,7 +256,8 @@ const char* runtime_usage_text()
            "  --events FILE           scripted input, one event per line\n"
            "  --max-statements N      end the run after N statements (exit code 255)\n"
            "  --windows-dir DIR       the Windows directory (WIN.INI, the system directory)\n"
-           "  --drive L=DIR           drive L: is the host folder DIR (repeatable)\n"
+           "  --drive L=DIR[,nolinks] drive L: is the host folder DIR (repeatable); nolinks:\n"
+           "                          links inside it may not lead out of it\n"
            "  --windows-version V     3.95 (default, long names) or 3.10 (8.3 names)\n"
            "  --log FILE              JSON Lines: message boxes, dialogs, pages, the exit\n"
            "  --console-dump FILE     at the end, the console's rows as UTF-8 text\n"

@@ -78,6 +78,8 @@ void ReportWarning(Interpreter& in, int number, std::string_view detail)
 void ShutDown(Interpreter& in, int exit_code)
 {
     in.end_modules(exit_code);
+    if (exit_code == exit_normal && in.end_write_failed)
+        exit_code = exit_runtime_error;
     throw ProgramExit{exit_code, exit_code == exit_normal ? EndKind::normal : EndKind::fatal};
 }
 
@@ -85,6 +87,12 @@ void EndImmediately(Interpreter& in)
 {
     in.end_modules(exit_closed);
     throw ProgramExit{exit_closed, EndKind::immediate};
+}
+
+void EndIfInterrupted(Interpreter& in)
+{
+    if (in.interrupt_flag && *in.interrupt_flag) [[unlikely]]
+        EndImmediately(in);
 }
 
 void ReportNotAvailable(Interpreter& in, std::string_view what, std::string_view name)
