@@ -5,6 +5,7 @@
 #include "core/loader.h"
 #include "core/program_exit.h"
 #include "core/run_loop.h"
+#include "media/printing.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/dos/drive_mapping.h"
@@ -67,6 +68,8 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.screen_height = options->screen_height;
     platform_options.stdin_input = options->stdio;
     platform_options.windows_dir = options->windows_dir;
+    platform_options.printer_dir = options->printer_dir;
+    platform_options.no_printer = options->printer == "none";
     Platform platform(platform_options, automation);
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.
@@ -91,6 +94,7 @@ int run_runtime(int argc, const char* const* argv)
     platform.profile().set_path_resolver([&platform](std::string_view name) {
         return profile_host_path(platform.dos(), name);
     });
+    EnsureDefaultPrinterProfile(platform.profile());
     if (options->windows_version == "3.10")
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 

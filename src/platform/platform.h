@@ -61,12 +61,15 @@ struct PlatformOptions {
     bool stdin_input = false; // typed input also comes from standard input (--stdio)
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
+    std::string printer_dir;  // where the PDF printer writes (empty: the current directory)
+    bool no_printer = false;  // --printer none: no default printer, whatever WIN.INI says
 };
 
 class WindowManager;
 class Gdi;
 class HostBackend;
 class ScriptedInput;
+class PrintSpooler;
 
 class Platform {
 public:
@@ -98,6 +101,8 @@ public:
     // The window system (USER), its drawing (GDI), the host backend and scripted input.
     WindowManager& user() { return *m_user; }
     Gdi& gdi();
+    // GDI: printer DCs and their drivers (PDF files, CUPS queues).
+    PrintSpooler& printing();
     HostBackend& host() { return *m_host; }
     ScriptedInput& scripted() { return *m_scripted; }
     // Puts a host backend in place of the headless one (the window backend when a display
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<WindowManager> m_user;
     std::unique_ptr<HostBackend> m_host;
     std::unique_ptr<ScriptedInput> m_scripted;
+    std::unique_ptr<PrintSpooler> m_printing;
     bool m_stdin_open = true;
     bool m_stdin_after_cr = false;
     std::uint16_t m_main_window_hint = 0;

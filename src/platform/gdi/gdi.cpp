@@ -266,17 +266,26 @@ bool Gdi::DeleteDC(std::uint16_t dc)
     DeviceContext* d = dc_of(dc);
     if (!d)
         return false;
-    if (auto* b = get<BitmapObject>(d->state.bitmap))
+    const bool printer = d->kind == DcKind::printer;
+    const std::uint16_t page = d->state.bitmap;
+    if (auto* b = get<BitmapObject>(page))
         b->selected_into = 0;
     m_objects[dc - handle_base] = std::monostate{};
     m_free.push_back(dc);
+    if (printer && get<BitmapObject>(page)) {
+        m_objects[page - handle_base] = std::monostate{};
+        m_free.push_back(page);
+    }
     return true;
 }
 
 int Gdi::GetDeviceCaps(std::uint16_t dc, int index)
 {
-    if (!dc_of(dc))
+    const DeviceContext* d = dc_of(dc);
+    if (!d)
         return 0;
+    if (d->kind == DcKind::printer)
+        return printer_caps(*d, index);
     const Bitmap& s = m_display.screen();
     switch (index) {
     case caps::horzres: return s.width();
@@ -390,7 +399,9 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
     if (!d)
         return false;
     m_display.settle();
-    if (d->kind == DcKind::memory) {
+    target.window_ext = d->state.map_mode == mm_anisotropic ? d->state.window_ext : Point{1, 1};
+    target.viewport_ext = d->state.map_mode == mm_anisotropic ? d->state.viewport_ext : Point{1, 1};
+    if (d->kind == DcKind::memory || d->kind == DcKind::printer) {
         auto* b = get<BitmapObject>(d->state.bitmap);
         if (!b)
             return false;
@@ -429,6 +440,9 @@ bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
         if (m_stock[i] == s.font)
             index = i;
     const FixedFont& font = stock_font(index);
+    const Point at = t.map(Point{x, y});
+    x = at.x;
+    y = at.y;
     const int cw = font.cell_width();
     const int ch = font.cell_height();
     const std::uint32_t fg = pixel_of(s.text_colour);
@@ -520,7 +534,7 @@ bool Gdi::PatBlt(std::uint16_t dc, int x, int y, int width, int height, std::uin
     const bool uses_pattern = ((rop >> 16) & 0xF0) != (((rop >> 16) & 0x0F) << 4);
     if (brush->style == 1 && uses_pattern)
         return true;
-    fill_with_rop(t, {x, y, x + width, y + height}, rop, pixel_of(brush->colour), nullptr, {});
+    fill_with_rop(t, t.map(Rect{x, y, x + width, y + height}), rop, pixel_of(brush->colour), nullptr, {});
     return true;
 }
 
@@ -530,6 +544,8 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
     DrawTarget t;
     if (!target_of(dest, t) || width <= 0 || height <= 0)
         return false;
+    if (DrawTarget st; t.scaled() || (target_of(src, st) && st.scaled()))
+        return StretchBlt(dest, x, y, width, height, src, src_x, src_y, width, height, rop);
     const DcState& ds = dc_of(dest)->state;
     const Brush* brush = get<Brush>(ds.brush);
     std::uint32_t pattern = brush ? pixel_of(brush->colour) : 0xFFFFFF;
@@ -580,7 +596,7 @@ bool Gdi::FillRect(std::uint16_t dc, const Rect& rect, std::uint16_t brush_handl
         return false;
     if (brush->style == 1)
         return true;
-    fill_with_rop(t, rect, rop::patcopy, pixel_of(brush->colour), nullptr, {});
+    fill_with_rop(t, t.map(rect), rop::patcopy, pixel_of(brush->colour), nullptr, {});
     return true;
 }
 
@@ -634,7 +650,7 @@ bool Gdi::LineTo(std::uint16_t dc, int x, int y)
     if (!target_of(dc, t))
         return false;
     DcState& s = dc_of(dc)->state;
-    draw_line(t, s, s.position, {x, y});
+    draw_line(t, s, t.map(s.position), t.map(Point{x, y}));
     s.position = {x, y};
     return true;
 }
@@ -645,10 +661,11 @@ bool Gdi::Rectangle(std::uint16_t dc, int left, int top, int right, int bottom)
     if (!target_of(dc, t))
         return false;
     const DcState& s = dc_of(dc)->state;
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
+    const Rect device = t.map(Rect{left, top, right, bottom});
+    left = device.left;
+    top = device.top;
+    right = device.right;
+    bottom = device.bottom;
     if (const Brush* brush = get<Brush>(s.brush); brush && brush->style != 1)
         fill_with_rop(t, {left + 1, top + 1, right - 1, bottom - 1}, rop::patcopy,
             pixel_of(brush->colour), nullptr, {});
@@ -665,7 +682,8 @@ bool Gdi::SetPixel(std::uint16_t dc, int x, int y, Colour colour)
     DrawTarget t;
     if (!target_of(dc, t))
         return false;
-    fill_with_rop(t, {x, y, x + 1, y + 1}, rop::patcopy, pixel_of(colour), nullptr, {});
+    const Point at = t.map(Point{x, y});
+    fill_with_rop(t, {at.x, at.y, at.x + 1, at.y + 1}, rop::patcopy, pixel_of(colour), nullptr, {});
     return true;
 }
 
@@ -674,11 +692,18 @@ Colour Gdi::GetPixel(std::uint16_t dc, int x, int y)
     DrawTarget t;
     if (!target_of(dc, t))
         return 0xFFFFFFFF;
-    const Point p{t.origin.x + x, t.origin.y + y};
+    const Point at = t.map(Point{x, y});
+    const Point p{t.origin.x + at.x, t.origin.y + at.y};
     for (const Rect& clip : t.clip.rects())
         if (clip.contains(p))
             return colour_ref_of(t.surface->row(p.y)[p.x]);
     return 0xFFFFFFFF;
 }
 
+} // namespace zorv
+
+namespace zorv {
+// The object kinds the other parts of the GDI look up.
+template BitmapObject* Gdi::get<BitmapObject>(std::uint16_t);
+template Brush* Gdi::get<Brush>(std::uint16_t);
 } // namespace zorv
