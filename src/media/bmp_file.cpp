@@ -109,8 +109,15 @@ bool SaveBitmapFile(Interpreter& in, std::string_view name, const Bitmap& surfac
             return true;
         };
         const std::vector<std::uint8_t> header = bmp_file_header(area.width(), area.height());
-        const std::vector<std::uint8_t> bits = dib_bits_24(surface, area);
-        written = write_all(header.data(), header.size()) && write_all(bits.data(), bits.size());
+        written = write_all(header.data(), header.size());
+        // Bottom row first, a few rows at a time: a large area needs no buffer of its size.
+        const int row_bytes = static_cast<int>(dib_row_bytes(static_cast<std::uint64_t>(area.width()), 24));
+        const int rows_per_piece = std::max(1, static_cast<int>(piece) / row_bytes);
+        for (int bottom = area.bottom; written && bottom > area.top; bottom -= rows_per_piece) {
+            const Rect rows{area.left, std::max(area.top, bottom - rows_per_piece), area.right, bottom};
+            const std::vector<std::uint8_t> bits = dib_bits_24(surface, rows);
+            written = write_all(bits.data(), bits.size());
+        }
     }
     if (written) {
         // The old file goes only now that the new one is complete.
