@@ -566,6 +566,20 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
         return true;
     const Point src_at{src_x + st.origin.x + (needed.left - to.left),
         src_y + st.origin.y + (needed.top - to.top)};
+    if (rop == rop::srccopy && st.surface != t.surface
+        && Rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()}.intersect(
+               st.surface->bounds()) == Rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()}) {
+        // Two surfaces and a source wholly inside its own: row by row, without a copy first.
+        for (const Rect& clip : t.clip.rects()) {
+            const Rect area = needed.intersect(clip);
+            for (int py = area.top; py < area.bottom; ++py)
+                std::memcpy(t.surface->row(py) + area.left,
+                    st.surface->row(src_at.y + py - needed.top) + src_at.x + (area.left - needed.left),
+                    static_cast<std::size_t>(area.width()) * sizeof(std::uint32_t));
+            t.surface->mark_dirty(area);
+        }
+        return true;
+    }
     Bitmap copy(needed.width(), needed.height(), 0);
     const Rect src_rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()};
     const Rect readable = src_rect.intersect(st.surface->bounds());
