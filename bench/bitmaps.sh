@@ -56,5 +56,6 @@ t_report=$(seconds "$build/zorvrun" --headless --windows-dir win --printer-dir p
 t_blit=$(echo "$t_copy - $t_empty" | bc -l)
 printf 'MCOPYBMP 64x64, 100,000 times: %.3f s (the run %.3f s less the loop %.3f s)\n' "$t_blit" "$t_copy" "$t_empty"
 printf 'cairo image surface, 100,000 copies: %.3f s\n' "$t_cairo"
-printf 'ratio zorvrun / cairo: %.2f\n' "$(echo "$t_blit / $t_cairo" | bc -l)"
+printf 'ratio zorvrun / cairo: %.2f per MCOPYBMP (two blits: window and shadow), %.2f per blit\n' \
+    "$(echo "$t_blit / $t_cairo" | bc -l)" "$(echo "$t_blit / 2 / $t_cairo" | bc -l)"
 printf 'report of 20 pages to PDF: %.3f s (%d files)\n' "$t_report" "$(ls pdf | wc -l)"
