@@ -39,7 +39,8 @@ pdf=out1/DruckSeite.pdf
 [ -f "$pdf" ] || { echo "FAIL: no $pdf"; exit 1; }
 pdfinfo "$pdf" | grep -q '^Pages: *1$' || { echo "FAIL: page count"; pdfinfo "$pdf"; exit 1; }
 pdfinfo "$pdf" | grep -q 'Page size: *595.2 x 841.92 pts' || { echo "FAIL: page size"; pdfinfo "$pdf"; exit 1; }
-pdfimages -list "$pdf" | grep -q ' 2480  3508 .* 300   300 ' || { echo "FAIL: page image"; pdfimages -list "$pdf"; exit 1; }
+# The page holds the picture as it was printed: 1100 x 1650 dots, at 300 dpi.
+pdfimages -list "$pdf" | grep -q ' 1100  1650 .* 300   300 ' || { echo "FAIL: page image"; pdfimages -list "$pdf"; exit 1; }
 # The rendered page, one gray sample per dot: inside the quarter not white, outside white
 # (the renderer may blend the one column and row at the edge).
 pdftoppm -r 300 -gray "$pdf" page

@@ -70,18 +70,26 @@ public:
         if (!m_surface || page.width() <= 0 || page.height() <= 0 || dpi <= 0)
             return false;
         cairo_pdf_surface_set_size(m_surface, points(page.width(), dpi), points(page.height(), dpi));
-        // The page bitmap's pixels are 0x00RRGGBB words: cairo's RGB24 layout.
-        auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(page.pixels().data()));
-        cairo_surface_t* image = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24,
-            page.width(), page.height(), page.width() * 4);
-        cairo_t* cr = cairo_create(m_surface);
-        cairo_scale(cr, 72.0 / dpi, 72.0 / dpi);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
-        const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-        cairo_destroy(cr);
-        cairo_surface_destroy(image);
+        // A PDF page is white where nothing is drawn: only the part with ink goes in, as one
+        // picture at the printer's resolution.
+        const Rect ink = ink_of(page);
+        bool drawn = true;
+        if (!ink.empty()) {
+            // The page bitmap's pixels are 0x00RRGGBB words: cairo's RGB24 layout.
+            auto* data = reinterpret_cast<unsigned char*>(
+                const_cast<std::uint32_t*>(page.pixels().data() + static_cast<std::size_t>(ink.top) * page.width() + ink.left));
+            cairo_surface_t* image = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24,
+                ink.width(), ink.height(), page.width() * 4);
+            cairo_t* cr = cairo_create(m_surface);
+            cairo_scale(cr, 72.0 / dpi, 72.0 / dpi);
+            cairo_set_source_surface(cr, image, ink.left, ink.top);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_rectangle(cr, ink.left, ink.top, ink.width(), ink.height());
+            cairo_fill(cr);
+            drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+            cairo_destroy(cr);
+            cairo_surface_destroy(image);
+        }
         cairo_surface_show_page(m_surface);
         return drawn && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
     }
@@ -108,6 +116,27 @@ public:
 
 private:
     static double points(int dots, int dpi) { return dots * 72.0 / dpi; }
+    // The smallest rectangle that holds every pixel that is not white.
+    static Rect ink_of(const Bitmap& page)
+    {
+        int top = page.height(), bottom = 0, left = page.width(), right = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            const std::uint32_t* row = page.row(y);
+            int first = 0;
+            while (first < page.width() && (row[first] & 0xFFFFFF) == 0xFFFFFF)
+                ++first;
+            if (first == page.width())
+                continue;
+            int last = page.width() - 1;
+            while ((row[last] & 0xFFFFFF) == 0xFFFFFF)
+                --last;
+            top = std::min(top, y);
+            bottom = y + 1;
+            left = std::min(left, first);
+            right = std::max(right, last + 1);
+        }
+        return bottom > top ? Rect{left, top, right, bottom} : Rect{};
+    }
     cairo_surface_t* m_surface = nullptr;
     std::string m_path;
 };
