@@ -108,7 +108,8 @@ void load_and_draw(Interpreter& in, bool sized)
         const int previous = g.SetStretchBltMode(u.shadow_dc, coloroncolor);
         g.StretchBlt(u.shadow_dc, x, y, w, h, memory, 0, 0, pw, ph, rop);
         g.SetStretchBltMode(u.shadow_dc, previous);
-        g.BitBlt(u.window_dc, x, y, w, h, u.shadow_dc, x, y, rop::srccopy);
+        const int left = std::min(x, x + w), top = std::min(y, y + h);
+        g.BitBlt(u.window_dc, left, top, std::abs(w), std::abs(h), u.shadow_dc, left, top, rop::srccopy);
     } else {
         g.BitBlt(u.window_dc, x, y, pw, ph, memory, 0, 0, rop);
         g.BitBlt(u.shadow_dc, x, y, pw, ph, memory, 0, 0, rop);
