@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation xfonts-base fonts-dejavu-core
   libpng-dev libffi-dev
-  unixodbc unixodbc-dev libsqliteodbc sqlite3
+  unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-postgresql postgresql
   xvfb xauth
   python3-dbfread python3-dbf shapelib
   lua5.4 yabasic brandy hyperfine

@@ -207,12 +207,18 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const f
     args.push_back(nullptr);
     // The tests run headless whatever the desktop has.
     std::vector<std::string> env_strings;
+    bool odbc_sources_given = false;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
         if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0)
             continue;
+        odbc_sources_given = odbc_sources_given || v.rfind("ODBCINI=", 0) == 0;
         env_strings.emplace_back(v);
     }
+    // The ODBC tests reach their database as the data source ZORVTEST: an SQLite file in the
+    // working folder unless the run names other data sources (the PostgreSQL pass does).
+    if (!odbc_sources_given)
+        env_strings.emplace_back("ODBCINI=" ZORV_PROGRAMS_DIR "/odbc/odbc.ini");
     std::vector<char*> env;
     for (auto& s : env_strings)
         env.push_back(s.data());

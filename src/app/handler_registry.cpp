@@ -8,6 +8,7 @@
 #include "data/table_functions.h"
 #include "media/bitmaps.h"
 #include "media/printing.h"
+#include "data/odbc.h"
 
 namespace zorv {
 
@@ -24,6 +25,7 @@ HandlerTables build()
     register_table_handlers(t);
     register_printing_handlers(t);
     register_bitmap_handlers(t);
+    register_odbc_handlers(t);
     return t;
 }
 

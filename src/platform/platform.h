@@ -8,6 +8,7 @@
 #include "platform/host/automation.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/modules.h"
 #include "platform/kernel/oem_codepage.h"
 #include "platform/kernel/profile.h"
 
@@ -63,6 +64,7 @@ struct PlatformOptions {
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
     std::string printer_dir;  // where the PDF printer writes (empty: the current directory)
     bool no_printer = false;  // --printer none: no default printer, whatever WIN.INI says
+    bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
 };
 
 class WindowManager;
@@ -85,6 +87,8 @@ public:
     GlobalMemory& memory() { return m_memory; }
     // KERNEL: WIN.INI and private INI files.
     ProfileService& profile() { return m_profile; }
+    // KERNEL: the built-in modules (LoadLibrary, GetProcAddress, FreeLibrary).
+    ModuleTable& modules() { return m_modules; }
     // KERNEL: AnsiToOem / OemToAnsi.
     const OemCodePage& oem() const { return m_oem; }
     // DOS: the local date and time.
@@ -142,6 +146,7 @@ private:
     OemCodePage m_oem{m_options.oem_code_page};
     Clock m_clock;
     dos::DosFileSystem m_dos{m_oem};
+    ModuleTable m_modules;
     WindowsVersion m_version;
 };
 

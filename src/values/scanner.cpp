@@ -336,6 +336,8 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
         PlanNode& n = plan.nodes.emplace_back();
         n.form = Form::slot;
         n.slot = static_cast<std::uint8_t>(text[2] - '0');
+        // Its own scan of the slot number ends at the ")".
+        plan.last_separator = ')';
         at = 4;
     } else {
         const int arity = pure_arithmetic_arity(tables, token);

@@ -4,6 +4,7 @@
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/odbc_module.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 
@@ -43,6 +44,7 @@ Platform::Platform(PlatformOptions options, Automation& automation)
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+    m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
 }
 
 Platform::~Platform() = default;

@@ -40,7 +40,14 @@ struct TestInterpreter {
     Interpreter in;
 
     explicit TestInterpreter(std::vector<std::string> answers = {})
-        : platform(test_platform_options(), automation_with(answers))
+        : TestInterpreter(std::move(answers), [](PlatformOptions&) {})
+    {
+    }
+
+    // With platform options of the test's own (set on top of the test defaults).
+    template <typename Customize>
+    TestInterpreter(std::vector<std::string> answers, Customize customize)
+        : platform(customized(test_platform_options(), customize), automation_with(answers))
         , in(platform, runtime_handler_tables())
     {
     }
@@ -77,6 +84,12 @@ private:
         char pattern[] = "/tmp/zorv-windows-XXXXXX";
         if (const char* dir = ::mkdtemp(pattern))
             o.windows_dir = dir;
+        return o;
+    }
+
+    template <typename Customize> static PlatformOptions customized(PlatformOptions o, Customize customize)
+    {
+        customize(o);
         return o;
     }
 
