@@ -34,7 +34,9 @@ for t in "${targets[@]}"; do
     bmp) find tests/fixtures/bmp -type f -name '*.bmp' -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
   esac
   echo "fuzzing $t for ${seconds}s"
-  if ! build-fuzz/fuzz_"$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  max_len=4096
+  [ "$t" = bmp ] && max_len=40000 # the suite's pictures are up to 33 KB
+  if ! build-fuzz/fuzz_"$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
       -artifact_prefix="$crashes/" -print_final_stats=1 "$work" 2>"build-fuzz/$t.log"; then
     echo "fuzz_$t found a failure; see build-fuzz/$t.log and $crashes/" >&2
     tail -40 "build-fuzz/$t.log" >&2
