@@ -143,8 +143,9 @@ void st_screencopy(Interpreter& in)
     } else if (u.main_window) {
         Rect client;
         user_of(in).GetClientRect(u.main_window, client);
-        a.x2 = client.right;
-        a.y2 = client.bottom;
+        // The client area's last column and row: the second pair is an included corner.
+        a.x2 = client.right - 1;
+        a.y2 = client.bottom - 1;
     }
     const int w = u.surface_width, h = u.surface_height, page_height = w * 3 / 2;
     const std::uint16_t dc = OpenDefaultPrinter(in);
