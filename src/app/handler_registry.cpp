@@ -9,6 +9,7 @@
 #include "media/bitmaps.h"
 #include "media/printing.h"
 #include "data/odbc.h"
+#include "functions/library_calls.h"
 
 namespace zorv {
 
@@ -26,6 +27,7 @@ HandlerTables build()
     register_printing_handlers(t);
     register_bitmap_handlers(t);
     register_odbc_handlers(t);
+    register_library_handlers(t);
     return t;
 }
 

@@ -142,6 +142,16 @@ std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const*
                 return std::nullopt;
             }
             o.drives[static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])))] = v->substr(2);
+        } else if (a == "--dll") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            const std::size_t equals = v->find('=');
+            if (equals == 0 || equals == std::string::npos || equals + 1 == v->size()) {
+                error = "--dll takes NAME=PATH, for example MYLIB=/usr/local/lib/libmylib.so";
+                return std::nullopt;
+            }
+            o.dlls[v->substr(0, equals)] = v->substr(equals + 1);
         } else {
             error = "unknown option " + a;
             return std::nullopt;

@@ -23,6 +23,7 @@ struct RuntimeOptions {
     std::string screenshot;
     bool stdio = false;
     std::map<char, std::string> drives; // upper-case letter -> host folder
+    std::map<std::string, std::string> dlls; // DLL name -> host shared library (--dll NAME=PATH)
     std::string windows_version = "3.95";
     std::string printer_dir;
     std::string printer; // empty: the PDF printer; "none": no default printer

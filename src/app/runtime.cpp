@@ -70,6 +70,7 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.windows_dir = options->windows_dir;
     platform_options.printer_dir = options->printer_dir;
     platform_options.no_printer = options->printer == "none";
+    platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.

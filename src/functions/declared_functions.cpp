@@ -3,6 +3,7 @@
 #include "core/control_slots.h"
 #include "core/errors.h"
 #include "core/statement_table.h"
+#include "functions/library_calls.h"
 #include "values/scanner.h"
 
 namespace zorv {
@@ -19,15 +20,6 @@ struct NestingCount {
     NestingCount& operator=(const NestingCount&) = delete;
     Interpreter& m_in;
 };
-
-// A DLL body ("*" library, function, parameters, result). Host libraries cannot be called
-// in this build, so the library is never loaded: message 247 with its name.
-void call_library_function(Interpreter& in)
-{
-    in.args.drop_front(1);
-    ScanArgument(in, ',', kind_text);
-    ReportError(in, 247, in.reg.text.view());
-}
 
 } // namespace
 
@@ -73,7 +65,7 @@ void CallDeclaredFunction(Interpreter& in)
     const ArgumentText rest = in.args;
     in.args = body;
     if (!in.args.empty() && in.args.front() == '*')
-        call_library_function(in);
+        CallLibraryFunction(in, count);
     else
         ScanArgument(in, ' ', kind_any);
     in.args = rest;

@@ -13,6 +13,7 @@
 #include "platform/kernel/profile.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ struct PlatformOptions {
     std::string printer_dir;  // where the PDF printer writes (empty: the current directory)
     bool no_printer = false;  // --printer none: no default printer, whatever WIN.INI says
     bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
+    bool echo_module = false; // the test module ZVECHO, whose export hands back its parameters
+    std::map<std::string, std::string> dll_mappings; // DLL name -> host shared library (--dll)
 };
 
 class WindowManager;

@@ -49,8 +49,8 @@ TEST(Declared, ReportsBadCallsAndDeclarations)
         {fn(2), declaration("0)1"), "Funktion unbekannt: "},
         {fn(77), declaration("0)1"), "Funktion unbekannt: "},
         {fn(3) + "1)", declaration("9)1"), "Parameterzahl mu\xC3\x9F zwischen 0 und 8 liegen!"},
-        {fn(3), declaration("0)*\"USER.DLL\",\"MessageBeep\",\"\",\"\""),
-            "Fehler beim Laden der DLL: USER.DLL"},
+        {fn(3), declaration("0)*\"NOPE.DLL\",\"MessageBeep\",\"\",\"\""),
+            "Fehler beim Laden der DLL: NOPE.DLL"},
         // A function that calls itself ends with the nesting message, not a crash.
         {fn(3), declaration("0)" + fn(3)), "Zu tiefe GOSUB/PROC-Verschachtelung!"},
     };

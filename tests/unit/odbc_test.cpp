@@ -89,13 +89,16 @@ TEST(ModuleTable, FindsModulesAsTheLoaderMatchesNames)
     EXPECT_EQ(table.LoadLibrary("NOPE.DLL"), ModuleTable::file_not_found);
     const std::uint16_t handle = table.LoadLibrary("probe.dll");
     ASSERT_GE(handle, 32);
-    for (const char* name : {"PROBE", "Probe.Exe", "C:\\WINDOWS\\SYSTEM\\PROBE.DLL", "lib/probe.dll"})
+    for (const char* name : {"PROBE", "Probe.Exe", "C:\\WINDOWS\\SYSTEM\\PROBE.DLL"})
         EXPECT_EQ(table.LoadLibrary(name), handle) << name;
-    EXPECT_EQ(table.GetModuleUsage(handle), 5);
+    // A name with "/" or ending in ".so" is a host library path, never a built-in module.
+    EXPECT_EQ(table.LoadLibrary("lib/probe.dll"), ModuleTable::file_not_found);
+    EXPECT_EQ(table.LoadLibrary("probe.so"), ModuleTable::file_not_found);
+    EXPECT_EQ(table.GetModuleUsage(handle), 4);
     EXPECT_EQ(table.GetModuleHandle("PROBE.DLL"), handle);
     EXPECT_NE(table.GetProcAddress(handle, "PING"), nullptr);
     EXPECT_EQ(table.GetProcAddress(handle, "PONG"), nullptr);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(table.FreeLibrary(handle));
     EXPECT_FALSE(table.FreeLibrary(handle));
     EXPECT_EQ(table.GetModuleHandle("PROBE"), 0);

@@ -84,4 +84,16 @@ std::string program_host_path(DosFileSystem& system, std::string_view name)
     return resolved ? resolved.value : given;
 }
 
+std::string current_host_folder(DosFileSystem& system)
+{
+    auto full = system.parse(".");
+    if (!full)
+        return {};
+    auto* host = dynamic_cast<HostDrive*>(system.drive(full.value.drive));
+    if (!host)
+        return {};
+    auto resolved = host->host_path(full.value.components, NameMode::long_names);
+    return resolved ? resolved.value : std::string();
+}
+
 } // namespace zorv::dos

@@ -17,4 +17,8 @@ std::string find_host_path(std::string_view path, const OemCodePage& oem);
 // goes through that drive; any other name through find_host_path.
 std::string program_host_path(DosFileSystem& system, std::string_view name);
 
+// The host folder of the current directory of the current drive; empty when that drive is
+// not a host folder.
+std::string current_host_folder(DosFileSystem& system);
+
 } // namespace zorv::dos

@@ -5,6 +5,8 @@
 #include "platform/host/scripted_input.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/odbc_module.h"
+#include "platform/kernel/windows_modules.h"
+#include "platform/dos/host_names.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 
@@ -45,6 +47,9 @@ Platform::Platform(PlatformOptions options, Automation& automation)
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
     m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
+    add_windows_modules(*this, m_modules, options.echo_module);
+    m_modules.set_host_mappings(options.dll_mappings);
+    m_modules.set_current_folder([this] { return dos::current_host_folder(m_dos); });
 }
 
 Platform::~Platform() = default;
