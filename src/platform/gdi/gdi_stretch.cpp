@@ -33,9 +33,15 @@ std::uint32_t combine(const Bitmap& src, int mode, int x0, int x1, int y0, int y
         return src.pixel((x0 + x1 - 1) / 2, (y0 + y1 - 1) / 2);
     std::uint32_t and_all = 0xFFFFFF, or_all = 0;
     std::uint64_t r = 0, g = 0, b = 0, n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = src.pixel(x, y);
+    // Only pixels of the surface are read; what lies outside it counts once, as black.
+    const Rect inside = Rect{x0, y0, x1, y1}.intersect(src.bounds());
+    if (inside.width() * static_cast<long long>(inside.height()) < static_cast<long long>(x1 - x0) * (y1 - y0)) {
+        and_all = 0;
+        n = 1;
+    }
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x) {
+            const std::uint32_t p = src.row(y)[x];
             and_all &= p;
             or_all |= p;
             r += p >> 16 & 0xFF;
@@ -47,7 +53,18 @@ std::uint32_t combine(const Bitmap& src, int mode, int x0, int x1, int y0, int y
         return and_all;
     if (mode == whiteonblack)
         return or_all;
-    return static_cast<std::uint32_t>((r / n) << 16 | (g / n) << 8 | (b / n));
+    return n ? static_cast<std::uint32_t>((r / n) << 16 | (g / n) << 8 | (b / n)) : 0;
+}
+
+// One pixel of a ternary raster operation with a solid pattern: bit i of the operation's
+// index byte is the result for (pattern, source, destination) bits = i.
+std::uint32_t rop3(std::uint8_t index, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+{
+    std::uint32_t out = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((index >> i) & 1)
+            out |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return out & 0xFFFFFF;
 }
 
 } // namespace
@@ -133,7 +150,17 @@ void Gdi::stretch_pixels(const DrawTarget& t, const DcState& s, Point d0, Point 
     }
     const Brush* brush = get<Brush>(s.brush);
     const std::uint32_t pattern = brush ? pixel_of(brush->colour) : 0xFFFFFF;
-    fill_with_rop(t, needed.offset(-t.origin.x, -t.origin.y), rop, pattern, &copy, {0, 0});
+    const auto index = static_cast<std::uint8_t>(rop >> 16);
+    for (const Rect& clip : t.clip.rects()) {
+        const Rect area = needed.intersect(clip);
+        for (int py = area.top; py < area.bottom; ++py) {
+            std::uint32_t* out = t.surface->row(py);
+            const std::uint32_t* in = copy.row(py - needed.top) - needed.left;
+            for (int px = area.left; px < area.right; ++px)
+                out[px] = rop == rop::srccopy ? in[px] : rop3(index, pattern, in[px], out[px]);
+        }
+        t.surface->mark_dirty(area);
+    }
 }
 
 bool Gdi::StretchBlt(std::uint16_t dest, int x, int y, int width, int height, std::uint16_t src,
@@ -146,12 +173,8 @@ bool Gdi::StretchBlt(std::uint16_t dest, int x, int y, int width, int height, st
     const Point d0 = t.map(Point{x, y});
     const Point d1 = t.map(Point{x + width, y + height});
     const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
-    if (((index >> 2) & 0x33) == (index & 0x33)) {
-        const Brush* brush = get<Brush>(ds.brush);
-        fill_with_rop(t, t.map(Rect{x, y, x + width, y + height}), rop,
-            brush ? pixel_of(brush->colour) : 0xFFFFFF, nullptr, {});
-        return true;
-    }
+    if (((index >> 2) & 0x33) == (index & 0x33))
+        return PatBlt(dest, x, y, width, height, rop);
     DrawTarget st;
     if (!target_of(src, st) || src_w == 0 || src_h == 0)
         return false;
