@@ -218,3 +218,49 @@ TEST(BmpReader, RleRunsAndDeltasStayInside)
 
 } // namespace
 } // namespace zorv
+
+namespace zorv {
+namespace {
+
+// One field of g/pal8.bmp changed at a time: each lie is refused, each harmless change taken.
+TEST(BmpReader, EveryHeaderFieldIsChecked)
+{
+    const auto original = read_all(suite + "g/pal8.bmp");
+    auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"file size 0", 2, 0, true},
+        {"bits offset at 65536", 10, 65536, false},
+        {"bits offset inside the colour table", 10, 1000, false},
+        {"bits offset past the end", 10, 9254, false},
+        {"height 32768", 22, 32768, false},
+        {"width 0", 18, 0, false},
+        {"colours used 257", 46, 257, false},
+        {"colours used 2 (a pixel names colour 2 or more)", 46, 2, false},
+        {"image size past the end", 34, 8193, false},
+        {"image size 0", 34, 0, true},
+        {"RLE8 over bits that are no RLE stream", 30, 1, false},
+        {"RLE4 with 8 bits", 30, 2, false},
+        {"bit fields with 8 bits", 30, 3, false},
+        {"compression 4", 30, 4, false},
+    };
+    for (const Case& c : cases) {
+        auto bytes = original;
+        put32(bytes, c.at, c.value);
+        EXPECT_EQ(read_bmp_file(bytes).has_value(), c.ok) << c.what;
+    }
+    // Cut anywhere, the file is refused and nothing past its end is read.
+    for (std::size_t n : {0, 13, 14, 53, 54, 1061, 1062, 9253})
+        EXPECT_FALSE(read_bmp_file(std::span(original.data(), n))) << n << " bytes";
+}
+
+} // namespace
+} // namespace zorv
