@@ -18,10 +18,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <pty.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -191,8 +194,49 @@ struct RunResult {
     std::string spawn_error;
 };
 
+// The far end of the serial port COM1 of a case with a `serial` file: a pseudo-terminal pair
+// in raw mode. The runtime gets the terminal side; the test writes the case's bytes into the
+// other side before the run and collects what the program sends.
+class SerialPeer {
+public:
+    SerialPeer()
+    {
+        termios raw{};
+        ::cfmakeraw(&raw);
+        char name[128] = {};
+        if (::openpty(&m_master, &m_terminal, name, &raw, nullptr) != 0)
+            return;
+        ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+        ::fcntl(m_terminal, F_SETFD, FD_CLOEXEC);
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        m_name = name;
+    }
+    ~SerialPeer()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        if (m_terminal >= 0)
+            ::close(m_terminal);
+    }
+    const std::string& device() const { return m_name; }
+    void send(const std::string& bytes) { (void)!::write(m_master, bytes.data(), bytes.size()); }
+    void collect()
+    {
+        char buffer[512];
+        for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
+            m_received.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string& received() const { return m_received; }
+
+private:
+    int m_master = -1;
+    int m_terminal = -1; // kept open, so that what the program sent stays readable
+    std::string m_name;
+    std::string m_received;
+};
+
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& stdin_file,
-    const fs::path& stdout_file, const fs::path& stderr_file)
+    const fs::path& stdout_file, const fs::path& stderr_file, const std::function<void()>& while_running = {})
 {
     RunResult result;
     posix_spawn_file_actions_t actions;
@@ -234,6 +278,8 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const f
     int status = 0;
     for (;;) {
         pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (while_running)
+            while_running();
         if (r == pid)
             break;
         if (r < 0 && errno != EINTR) {
@@ -334,8 +380,20 @@ public:
                 argv.push_back(a);
         }
 
+        // `serial`: COM1 is a pseudo-terminal whose far end sends the file's bytes.
+        std::optional<SerialPeer> serial;
+        if (auto bytes = read(m_dir / "serial")) {
+            serial.emplace();
+            ASSERT_FALSE(serial->device().empty()) << "no pseudo-terminal: " << std::strerror(errno);
+            argv.insert(argv.begin() + 1, {"--com", "1=" + serial->device()});
+            serial->send(*bytes);
+        }
+
         fs::path stdin_file = fs::exists(m_dir / "stdin") ? m_dir / "stdin" : fs::path("/dev/null");
-        RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr");
+        RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr", [&] {
+            if (serial)
+                serial->collect();
+        });
         ASSERT_TRUE(r.spawn_error.empty()) << r.spawn_error;
         auto stderr_text = read(root / "stderr").value_or("");
         EXPECT_FALSE(r.timed_out) << "the run did not end within 30 s and was killed";
@@ -351,6 +409,8 @@ public:
         check_reference(expected / "log.jsonl", normalised(root / "log.jsonl"), true);
         check_reference(expected / "console.txt", normalised(root / "console.txt"), false);
         check_reference(expected / "stdout", normalised(root / "stdout"), false);
+        if (serial)
+            check_reference(expected / "serial", serial->received(), true);
         if (screenshot)
             check_screenshot(expected / "screenshot.png", root / "screenshot.png");
         const fs::path files = expected / "files";

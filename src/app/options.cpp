@@ -142,6 +142,22 @@ std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const*
                 return std::nullopt;
             }
             o.drives[static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])))] = v->substr(2);
+        } else if (a == "--no-exec") {
+            o.no_exec = true;
+        } else if (a == "--help-viewer") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            o.help_viewer = *v;
+        } else if (a == "--com") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            if (v->size() < 3 || (*v)[0] < '1' || (*v)[0] > '9' || (*v)[1] != '=') {
+                error = "--com takes N=DEVICE with N 1..9, for example 1=/dev/ttyS0";
+                return std::nullopt;
+            }
+            o.com_ports[(*v)[0] - '0'] = v->substr(2);
         } else if (a == "--dll") {
             auto v = value(a);
             if (!v)

@@ -27,6 +27,9 @@ struct RuntimeOptions {
     std::string windows_version = "3.95";
     std::string printer_dir;
     std::string printer; // empty: the PDF printer; "none": no default printer
+    std::map<int, std::string> com_ports; // COM number (1..9) -> host device
+    bool no_exec = false;                 // every program start fails as "file not found"
+    std::string help_viewer;              // the program that shows help files; empty: none
 
     // What remains for the program: argument 0 (the runtime's path), then the program
     // arguments.

@@ -30,4 +30,10 @@ void Interpreter::end_modules(int exit_code)
         m_modules[*it]->on_end(*this, exit_code);
 }
 
+void Interpreter::close_module_files()
+{
+    for (auto it = m_module_order.rbegin(); it != m_module_order.rend(); ++it)
+        m_modules[*it]->close_files(*this);
+}
+
 } // namespace zorv

@@ -80,6 +80,9 @@ public:
     // Called once on every end of the program (normal, fatal, immediate), before the process
     // ends: write what is held (open files, tables, indexes). No script code may run here.
     virtual void on_end(Interpreter&, int /*exit_code*/) {}
+    // Called before another program is started that may read what this module holds: write
+    // and close its files (the script ends right after).
+    virtual void close_files(Interpreter&) {}
 };
 
 // Handler tables of the three token spaces, filled once by the registry of the runtime.
@@ -162,6 +165,8 @@ struct Interpreter {
 
     // Gives every module the chance to write what it holds; runs once.
     void end_modules(int exit_code);
+    // Every module closes its files (in the order of end_modules).
+    void close_module_files();
 
 private:
     static std::size_t next_module_id();

@@ -59,6 +59,7 @@ struct FileState : Module {
 
     // Every end of the program: pending text is written and every channel closed.
     void on_end(Interpreter&, int exit_code) override;
+    void close_files(Interpreter& in) override { on_end(in, 0); }
 };
 
 FileState& file_state(Interpreter& in);

@@ -21,6 +21,7 @@ struct TableState : Module {
     // Every table still open is closed on every end of the program, so appended records and
     // changed index nodes reach their files.
     void on_end(Interpreter&, int) override;
+    void close_files(Interpreter& in) override { on_end(in, 0); }
 };
 
 TableState& table_state(Interpreter& in);

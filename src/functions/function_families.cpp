@@ -11,6 +11,8 @@ void register_function_families(HandlerTables& tables)
     register_memory_area_statements(tables);
     register_array_statements(tables);
     register_profile_functions(tables);
+    register_system_functions(tables);
+    register_system_info_variables(tables);
     register_misc_statements(tables);
 }
 

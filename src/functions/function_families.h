@@ -15,6 +15,8 @@ void register_string_functions(HandlerTables& tables);
 void register_date_functions(HandlerTables& tables);
 void register_memory_functions(HandlerTables& tables);
 void register_profile_functions(HandlerTables& tables);
+void register_system_functions(HandlerTables& tables);
+void register_system_info_variables(HandlerTables& tables);
 void register_misc_statements(HandlerTables& tables);
 void register_memory_area_statements(HandlerTables& tables);
 void register_array_statements(HandlerTables& tables);

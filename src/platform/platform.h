@@ -6,11 +6,16 @@
 
 #include "platform/dos/dos_file_system.h"
 #include "platform/host/automation.h"
+#include "platform/kernel/atoms.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/comm_ports.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/oem_codepage.h"
+#include "platform/kernel/port_space.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/program_start.h"
+#include "platform/user/clipboard.h"
 
 #include <cstdint>
 #include <map>
@@ -65,6 +70,9 @@ struct PlatformOptions {
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
     std::string printer_dir;  // where the PDF printer writes (empty: the current directory)
     bool no_printer = false;  // --printer none: no default printer, whatever WIN.INI says
+    std::map<int, std::string> com_ports; // COM number -> host device (--com N=DEVICE)
+    bool no_exec = false;     // every program start fails as "file not found"
+    std::string help_viewer;  // the host program that shows help files; empty: none
     bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
     bool echo_module = false; // the test module ZVECHO, whose export hands back its parameters
     std::map<std::string, std::string> dll_mappings; // DLL name -> host shared library (--dll)
@@ -132,6 +140,33 @@ public:
     }
     void set_windows_version(WindowsVersion v) { m_version = v; }
 
+    // KERNEL: the global atoms.
+    AtomTable& atoms() { return m_atoms; }
+    // USER: the communications driver (serial ports).
+    CommDriver& comm() { return m_comm; }
+    // The processor's I/O ports: a space of our own, never the host's hardware.
+    PortSpace& ports() { return m_ports; }
+    // USER: the clipboard.
+    Clipboard& clipboard() { return m_clipboard; }
+    // KERNEL: started programs.
+    ProgramStarter& programs() { return m_programs; }
+    // KERNEL: WinExec, logged as {"event":"exec",...}: the instance handle or an error below 32.
+    std::uint16_t WinExec(std::string_view command_line, int show);
+    // KERNEL: milliseconds since the platform started.
+    std::uint32_t GetTickCount() const;
+    // KERNEL: the Windows directory and the system directory below it, as DOS paths (short
+    // form, Windows-1252). A Windows directory outside every drive is shown on a drive of
+    // its own (the first free letter from W:) as "W:\WINDOWS".
+    std::string GetWindowsDirectory();
+    std::string GetSystemDirectory();
+    // USER: the help viewer shows the file (a DOS path) for a command (3 index, 4 help on
+    // help, 0x0105 keyword search with `key`). False when no viewer is set or it cannot start.
+    bool WinHelp(std::string_view file, int command, std::string_view key);
+    // USER: MessageBeep: logged headless as {"event":"beep",...}; heard in the window.
+    void MessageBeep(int type);
+    // USER: the built-in program manager's DDE server window (made on first need).
+    std::uint16_t program_manager_window();
+
 private:
     PlatformOptions m_options;
     Automation& m_automation;
@@ -151,6 +186,14 @@ private:
     dos::DosFileSystem m_dos{m_oem};
     ModuleTable m_modules;
     WindowsVersion m_version;
+    AtomTable m_atoms;
+    CommDriver m_comm{m_options.com_ports};
+    PortSpace m_ports;
+    Clipboard m_clipboard{m_memory};
+    ProgramStarter m_programs{m_dos, m_options.no_exec};
+    void remove_windows_drive_folder();
+    std::string m_windows_dos_path;  // once known
+    std::string m_windows_link_folder; // the folder of the Windows directory's own drive
 };
 
 } // namespace zorv

@@ -25,10 +25,12 @@ template <typename Check> void wait_until(Interpreter& in, Check check)
 
 void set_integer(Interpreter& in, int value) { in.reg.integer = static_cast<std::int16_t>(value); }
 
+// Before the main window exists every edge reads 0.
 Rect main_window_rect(Interpreter& in)
 {
     Rect r;
-    user_of(in).GetWindowRect(ui(in).main_window, r);
+    if (ui(in).main_window)
+        user_of(in).GetWindowRect(ui(in).main_window, r);
     return r;
 }
 
@@ -78,6 +80,8 @@ void sv_colorbits(Interpreter& in)
     set_integer(in, display_caps(in, caps::planes) * display_caps(in, caps::bitspixel));
 }
 void sv_desktop(Interpreter& in) { set_integer(in, user_of(in).GetDesktopWindow()); }
+void sv_scriptfont(Interpreter& in) { set_integer(in, ui(in).script_font); }
+void sv_ddepartner(Interpreter& in) { in.reg.long_int = ui(in).events.dde_partner; }
 void sv_inputseen(Interpreter& in)
 {
     EventState& e = ui(in).events;
@@ -165,6 +169,8 @@ void register_event_variables(HandlerTables& t)
     v[177] = sv_inputseen;
     v[178] = sv_buttondown;
     v[188] = sv_colorbits;
+    v[190] = sv_scriptfont;
+    v[193] = sv_ddepartner;
 }
 
 } // namespace zorv

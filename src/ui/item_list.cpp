@@ -82,6 +82,15 @@ void fn_item(Interpreter& in)
 
 void sv_lastitem(Interpreter& in) { in.reg.integer = static_cast<std::int16_t>(item_list(in).last()); }
 
+namespace {
+
+void sv_dialogresult(Interpreter& in) { in.reg.integer = dialog_results(in).dialog_result; }
+void sv_chosenindex(Interpreter& in) { in.reg.integer = dialog_results(in).chosen_index; }
+void sv_chosentext(Interpreter& in) { in.reg.text = dialog_results(in).chosen_text; }
+void sv_inputboxtext(Interpreter& in) { in.reg.text = dialog_results(in).input_box_text; }
+
+} // namespace
+
 void register_item_list_handlers(HandlerTables& tables)
 {
     tables.statements[220] = st_clearlist;
@@ -89,6 +98,10 @@ void register_item_list_handlers(HandlerTables& tables)
     tables.statements[244] = st_setitem;
     tables.functions[157] = fn_item;
     tables.system_variables[134] = sv_lastitem;
+    tables.system_variables[129] = sv_dialogresult;
+    tables.system_variables[135] = sv_inputboxtext;
+    tables.system_variables[136] = sv_chosentext;
+    tables.system_variables[150] = sv_chosenindex;
 }
 
 } // namespace zorv

@@ -30,9 +30,16 @@ private:
 
 struct ItemListState : Module {
     ItemList items;
+    // What the built-in dialogs and message boxes leave (%DIALOGRESULT, %CHOSENINDEX,
+    // $CHOSENTEXT, $INPUTBOXTEXT): set by the dialogs; 0 and empty before any has run.
+    std::int16_t dialog_result = 0;
+    std::int16_t chosen_index = 0;
+    Text chosen_text;
+    Text input_box_text;
 };
 
 inline ItemList& item_list(Interpreter& in) { return in.module<ItemListState>().items; }
+inline ItemListState& dialog_results(Interpreter& in) { return in.module<ItemListState>(); }
 
 // CLEARLIST, ADDITEM, SETITEM, @ITEM$ and %LASTITEM.
 void register_item_list_handlers(HandlerTables& tables);

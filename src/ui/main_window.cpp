@@ -163,8 +163,13 @@ std::int32_t main_window_proc(Interpreter& in, std::uint16_t window, std::uint16
         e.focus_window = w.GetFocus();
         return 0;
     case wm::dde_ack:
-        e.dde_partner = wparam;
-        RecordCharacter(in, 255);
+        // During an initiate any server may answer; afterwards only the partner's
+        // acknowledgements count. The pseudo character ends the waits but is no typed key:
+        // it stays out of the console's key buffer.
+        if (e.dde_broadcast || (wparam != 0 && wparam == e.dde_partner)) {
+            e.dde_partner = wparam;
+            e.last_character = 255;
+        }
         return 0;
     default:
         return w.DefWindowProc(window, message, wparam, lparam);

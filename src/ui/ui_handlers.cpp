@@ -88,6 +88,7 @@ void register_ui_handlers(HandlerTables& t)
     register_menu_statements(t);
     register_icon_statements(t);
     register_event_variables(t);
+    register_system_statements(t);
 }
 
 } // namespace zorv

@@ -32,5 +32,6 @@ void register_window_statements(HandlerTables& tables);
 void register_menu_statements(HandlerTables& tables);
 void register_icon_statements(HandlerTables& tables);
 void register_event_variables(HandlerTables& tables);
+void register_system_statements(HandlerTables& tables);
 
 } // namespace zorv

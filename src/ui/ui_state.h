@@ -31,6 +31,7 @@ struct EventState {
     bool right_child_click = false;
     std::uint16_t focus_window = 0;
     std::uint16_t dde_partner = 0;
+    bool dde_broadcast = false; // an initiate is being sent: any server's answer counts
     bool input_seen = false;
     std::uint16_t current_dialog = 0;
     bool console_focus = false;
@@ -110,6 +111,7 @@ public:
     std::uint16_t shadow_bitmap = 0;
     std::uint16_t shadow_old_bitmap = 0;
     std::uint16_t script_brush = 0;
+    std::uint16_t script_font = 0; // the font the drawing statements chose, 0 for none
     std::uint32_t background_pixel = 0xFFFFFF; // what CLS filled the surfaces with
     bool print_mode = false;       // set by the printing subsystem while a job is open
     std::uint16_t saved_window_dc = 0; // the screen's DCs while the slots hold the printer's

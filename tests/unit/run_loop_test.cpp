@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "core/statement_table.h"
 #include "values/scanner.h"
 #include "support/test_interpreter.h"
 
@@ -145,8 +146,18 @@ TEST(RunLoop, StatementLimitClosesTheProgram)
 TEST(RunLoop, StatementWithoutHandlerStopsLoudly)
 {
     TestInterpreter t;
-    EXPECT_EQ(t.run(compiled({std::string(1, static_cast<char>(96)) + "1", "'"})), 3);
-    EXPECT_TRUE(logged(t, "nicht verf\xC3\xBCgbar: EXITWINDOWS"));
+    // Any named statement this build has no handler for yet (the statements are built one
+    // subsystem at a time).
+    std::uint8_t token = 0;
+    for (const StatementInfo& row : statement_table())
+        if (!t.in.handlers.statements[row.token]) {
+            token = row.token;
+            break;
+        }
+    if (token == 0)
+        GTEST_SKIP() << "every statement has its handler";
+    EXPECT_EQ(t.run(compiled({std::string(1, static_cast<char>(token)) + "1", "'"})), 3);
+    EXPECT_TRUE(logged(t, "nicht verf\xC3\xBCgbar: " + std::string(statement_name(token))));
     EXPECT_EQ(t.in.line_index, 1);
 }
 

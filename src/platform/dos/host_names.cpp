@@ -97,3 +97,54 @@ std::string current_host_folder(DosFileSystem& system)
 }
 
 } // namespace zorv::dos
+
+namespace zorv::dos {
+
+std::string dos_path_of_host(DosFileSystem& system, const std::string& host_path)
+{
+    for (int d = 0; d < drive_count; ++d) {
+        auto* host = dynamic_cast<HostDrive*>(system.drive(d));
+        if (!host)
+            continue;
+        const std::string& root = host->root();
+        std::string rest;
+        if (host_path == root)
+            rest = "";
+        else if (host_path.size() > root.size() && host_path.compare(0, root.size(), root) == 0
+            && (host_path[root.size()] == '/' || root == "/"))
+            rest = host_path.substr(root == "/" ? 1 : root.size() + 1);
+        else
+            continue;
+        std::string dos_form = std::string(1, static_cast<char>('A' + d)) + ":\\";
+        for (char c : system.oem().from_utf8(rest))
+            dos_form.push_back(c == '/' ? '\\' : c);
+        while (dos_form.size() > 3 && dos_form.back() == '\\')
+            dos_form.pop_back();
+        auto short_form = system.short_path(dos_form);
+        return short_form ? short_form.value : dos_form;
+    }
+    return {};
+}
+
+std::string existing_host_path(DosFileSystem& system, std::string_view oem_path, std::uint16_t& error)
+{
+    auto full = system.parse(oem_path);
+    if (!full) {
+        error = error::path_not_found;
+        return {};
+    }
+    auto* host = dynamic_cast<HostDrive*>(system.drive(full.value.drive));
+    if (!host) {
+        error = error::path_not_found;
+        return {};
+    }
+    auto resolved = host->host_path(full.value.components, NameMode::long_names);
+    if (!resolved) {
+        error = resolved.error == error::file_not_found ? error::file_not_found : error::path_not_found;
+        return {};
+    }
+    error = error::none;
+    return resolved.value;
+}
+
+} // namespace zorv::dos

@@ -22,3 +22,15 @@ std::string program_host_path(DosFileSystem& system, std::string_view name);
 std::string current_host_folder(DosFileSystem& system);
 
 } // namespace zorv::dos
+
+namespace zorv::dos {
+
+// The DOS path (short form, OEM) of a host file or folder inside a mounted drive; empty when
+// no drive holds it.
+std::string dos_path_of_host(DosFileSystem& system, const std::string& host_path);
+
+// The host path of a DOS path that exists, found through its drive; empty otherwise. `error`
+// tells why: 2 no such file, 3 no such folder or drive.
+std::string existing_host_path(DosFileSystem& system, std::string_view oem_path, std::uint16_t& error);
+
+} // namespace zorv::dos

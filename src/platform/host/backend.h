@@ -44,6 +44,11 @@ public:
     virtual void set_title(const std::string& title) = 0;
     // An audible beep (headless: nothing).
     virtual void beep() = 0;
+    // The host's clipboard text (UTF-8); nothing when this backend has no clipboard of the
+    // host (headless: the platform keeps the text itself).
+    virtual std::optional<std::string> clipboard_text() { return std::nullopt; }
+    // Puts the text on the host's clipboard; false when this backend has none.
+    virtual bool set_clipboard_text(const std::string&) { return false; }
     // Shows a modal message box to the person (texts UTF-8, `style` the message box style of
     // the 16-bit API) with the buttons `buttons` (button ids), `default_button` taken by Enter.
     // Returns the id of the button chosen, the box's cancel (or default) button when it is

@@ -46,13 +46,19 @@ Platform::Platform(PlatformOptions options, Automation& automation)
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+    m_clipboard.host_text = [this] { return m_host->clipboard_text(); };
+    m_clipboard.set_host_text = [this](const std::string& text) { return m_host->set_clipboard_text(text); };
+    m_ports.on_write = [this](std::uint16_t port, std::uint16_t value, int width) {
+        m_automation.log("{\"event\":\"port\",\"port\":" + std::to_string(port) + ",\"value\":"
+            + std::to_string(value) + ",\"width\":" + std::to_string(width) + "}");
+    };
     m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
     add_windows_modules(*this, m_modules, options.echo_module);
     m_modules.set_host_mappings(options.dll_mappings);
     m_modules.set_current_folder([this] { return dos::current_host_folder(m_dos); });
 }
 
-Platform::~Platform() = default;
+Platform::~Platform() { remove_windows_drive_folder(); }
 
 Gdi& Platform::gdi() { return m_user->gdi(); }
 

@@ -7,8 +7,11 @@ namespace zorv {
 namespace {
 
 // Selectors as a protected-mode local descriptor table hands them out: index << 3, table
-// bit and privilege level 3 set. Index 0 stays unused, so selector 0 is never valid.
-constexpr std::uint16_t selector_count = 8192;
+// bit and privilege level 3 set. Like every handle of the platform a selector lies in
+// 0x0040..0x7FFF, so a script that reads it as a signed integer gets the same number, and
+// selector 0 is never valid.
+constexpr std::uint16_t first_selector_index = 8;
+constexpr std::uint16_t selector_count = 4096;
 constexpr std::uint16_t selector_of(std::uint16_t index) { return static_cast<std::uint16_t>((index << 3) | 7); }
 
 } // namespace
@@ -17,7 +20,7 @@ GlobalMemory::GlobalMemory(std::size_t budget)
     : m_blocks(selector_count)
     , m_budget(budget)
 {
-    for (std::uint16_t i = 1; i < selector_count; ++i)
+    for (std::uint16_t i = first_selector_index; i < selector_count; ++i)
         m_free.push_back(i);
 }
 

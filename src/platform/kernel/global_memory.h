@@ -38,6 +38,8 @@ public:
     std::uint8_t* resolve(std::uint32_t far_pointer, std::uint32_t length);
     // The largest block GlobalAlloc could give now.
     std::uint32_t largest_free_block() const;
+    // The bytes of every live block together.
+    std::size_t bytes_in_use() const { return m_in_use; }
 
 private:
     struct Block {

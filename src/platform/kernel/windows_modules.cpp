@@ -234,11 +234,8 @@ std::uint32_t user_get_system_metrics(Platform& p, const ParameterBlock& a)
     }
 }
 
-std::uint32_t user_get_tick_count(Platform&, const ParameterBlock&)
-{
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+// The platform's count, the one &TICKS reads.
+std::uint32_t user_get_tick_count(Platform& p, const ParameterBlock&) { return p.GetTickCount(); }
 
 // GetKeyState and GetAsyncKeyState: a code outside the keyboard's 1..254 is no key.
 std::uint32_t user_get_key_state(Platform& p, const ParameterBlock& a)
@@ -325,7 +322,9 @@ std::uint32_t kernel_get_module_handle(Platform& p, const ParameterBlock& a)
 
 std::uint32_t kernel_get_module_usage(Platform& p, const ParameterBlock& a)
 {
-    return word_result(p.modules().GetModuleUsage(a.word(1)));
+    // A started program's instance, the runtime's own, or a loaded library.
+    const int program_usage = p.programs().GetModuleUsage(a.word(1));
+    return word_result(program_usage ? program_usage : p.modules().GetModuleUsage(a.word(1)));
 }
 
 std::uint32_t kernel_get_module_file_name(Platform& p, const ParameterBlock& a)

@@ -30,5 +30,8 @@ std::optional<IconImage> system_icon(int id, const FixedFont& font);
 // The icon of an .ICO file's bytes: the 32 x 32 picture (or the first) for index 0; nothing
 // for other indexes, other files and damaged ones.
 std::optional<IconImage> icon_from_file(const std::string& bytes, int index);
+// The number of icons in a file's bytes (ExtractIcon with index -1): an icon file holds one,
+// a 16-bit executable as many as its resource table has icon groups, anything else none.
+unsigned icon_count_of_file(const std::string& bytes);
 
 } // namespace zorv

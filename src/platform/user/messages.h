@@ -52,7 +52,10 @@ inline constexpr std::uint16_t rbuttondblclk = 0x0206;
 inline constexpr std::uint16_t mbuttondown = 0x0207;
 inline constexpr std::uint16_t mbuttondblclk = 0x0209;
 inline constexpr std::uint16_t parentnotify = 0x0210;
+inline constexpr std::uint16_t dde_initiate = 0x03E0;
+inline constexpr std::uint16_t dde_terminate = 0x03E1;
 inline constexpr std::uint16_t dde_ack = 0x03E4;
+inline constexpr std::uint16_t dde_execute = 0x03E8;
 
 inline bool is_keyboard(std::uint16_t m) { return m >= 0x0100 && m <= 0x0108; }
 inline bool is_mouse(std::uint16_t m) { return m >= 0x0200 && m <= 0x0209; }

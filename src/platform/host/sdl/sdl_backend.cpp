@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorv {
@@ -75,6 +77,8 @@ public:
     }
     ~SdlBackend() override
     {
+        if (m_audio)
+            SDL_CloseAudioDevice(m_audio);
         for (SDL_Cursor* c : m_cursors)
             if (c)
                 SDL_FreeCursor(c);
@@ -137,9 +141,50 @@ public:
 
     void beep() override
     {
-        // SDL has no beep of its own: the terminal's bell, when there is one.
-        if (isatty(STDERR_FILENO))
-            std::fputc('\a', stderr);
+        // A short tone through SDL audio; the terminal's bell when there is no audio device.
+        if (!m_audio_tried) {
+            m_audio_tried = true;
+            if (choose_audio_drivers() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+                SDL_AudioSpec want{};
+                want.freq = beep_rate;
+                want.format = AUDIO_S16SYS;
+                want.channels = 1;
+                want.samples = 1024;
+                m_audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+            }
+        }
+        if (!m_audio) {
+            if (isatty(STDERR_FILENO))
+                std::fputc('\a', stderr);
+            return;
+        }
+        // 800 Hz for 150 ms, a square wave softened at both ends so it does not click.
+        constexpr int count = beep_rate * 150 / 1000;
+        std::vector<std::int16_t> samples(count);
+        for (int i = 0; i < count; ++i) {
+            const int edge = std::min({i, count - 1 - i, 200});
+            const int level = 6000 * edge / 200;
+            samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((i * 800 * 2 / beep_rate) % 2 ? level : -level);
+        }
+        if (SDL_GetQueuedAudioSize(m_audio) < sizeof(std::int16_t) * count)
+            SDL_QueueAudio(m_audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        SDL_PauseAudioDevice(m_audio, 0);
+    }
+
+    std::optional<std::string> clipboard_text() override
+    {
+        if (!SDL_HasClipboardText())
+            return std::string();
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+
+    bool set_clipboard_text(const std::string& text) override
+    {
+        SDL_SetClipboardText(text.c_str());
+        return true;
     }
 
     std::optional<int> message_box(const std::string& text, const std::string& caption,
@@ -174,6 +219,42 @@ public:
     }
 
 private:
+    static constexpr int beep_rate = 22050;
+
+    // The audio drivers worth trying: those whose sound server or device is there (without
+    // one a driver can only fail, and some fail noisily). False when none is left. A driver
+    // the user names in SDL_AUDIODRIVER is taken as it is.
+    static bool choose_audio_drivers()
+    {
+        if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen)
+            return true;
+        auto exists = [](const std::string& path) {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0;
+        };
+        const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+        const std::string runtime = runtime_dir ? runtime_dir : "";
+        const char* pulse = std::getenv("PULSE_SERVER");
+        const bool card = exists("/dev/snd");
+        std::string list;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            const std::string name = SDL_GetAudioDriver(i);
+            const bool usable = name == "pulseaudio" ? (pulse && *pulse) || (!runtime.empty() && exists(runtime + "/pulse/native"))
+                : name == "pipewire"                 ? !runtime.empty() && exists(runtime + "/pipewire-0")
+                : name == "alsa" || name == "sndio"  ? card
+                : name == "dsp"                      ? exists("/dev/dsp")
+                                                     : false;
+            if (usable)
+                list += (list.empty() ? "" : ",") + name;
+        }
+        if (list.empty())
+            return false;
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, list.c_str());
+        return true;
+    }
+    bool m_audio_tried = false;
+    SDL_AudioDeviceID m_audio = 0;
+
     void draw_caret(const Bitmap& screen, const Rect& caret)
     {
         const Rect r = caret.intersect(screen.bounds());
