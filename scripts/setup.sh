@@ -12,7 +12,7 @@ packages=(
   xvfb xauth
   python3-dbfread python3-dbf shapelib
   lua5.4 yabasic brandy hyperfine
-  libcairo2-dev libcups2-dev poppler-utils cups cups-pdf python3-pil
+  libcairo2-dev libcups2-dev poppler-utils cups python3-pil
 )
 
 missing=()
