@@ -142,10 +142,14 @@ struct DrawTarget {
     Point origin;
     Region clip;
     // The DC's mapping: logical units to the DC's device units (still without `origin`).
+    // Every drawing call takes its coordinates through map() (and lengths such as pen widths
+    // through map_length()) before it adds `origin`: a printer DC's logical page is far larger
+    // than its page bitmap.
     Point window_ext{1, 1};
     Point viewport_ext{1, 1};
     bool scaled() const { return window_ext != viewport_ext; }
     Point map(Point logical) const;
+    int map_length(int logical) const;
     // A logical rectangle given by its corners, in device units, ordered.
     Rect map(const Rect& logical) const;
 };

@@ -76,6 +76,11 @@ Point DrawTarget::map(Point logical) const
     return {scale(logical.x, viewport_ext.x, window_ext.x), scale(logical.y, viewport_ext.y, window_ext.y)};
 }
 
+int DrawTarget::map_length(int logical) const
+{
+    return scaled() ? std::abs(scale(logical, viewport_ext.x, window_ext.x)) : logical;
+}
+
 Rect DrawTarget::map(const Rect& logical) const
 {
     const Point a = map(Point{logical.left, logical.top});
