@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
   -DZORV_TESTS=OFF -DZORV_BENCH=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 
-targets=(loader listing dbase ndx icons bmp)
+targets=(loader listing dbase ndx icons wave bmp)
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -31,6 +31,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     dbase) find ../shared/fixtures/dbase -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
     ndx) find ../shared/fixtures/ndx -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
+    wave) find tests/fixtures/wav -name '*.wav' -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
     bmp) find tests/fixtures/bmp -type f -name '*.bmp' -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
   esac
   echo "fuzzing $t for ${seconds}s"

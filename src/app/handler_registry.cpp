@@ -8,6 +8,7 @@
 #include "data/table_functions.h"
 #include "media/bitmaps.h"
 #include "media/printing.h"
+#include "media/sound_handlers.h"
 #include "data/odbc.h"
 #include "functions/library_calls.h"
 
@@ -26,6 +27,7 @@ HandlerTables build()
     register_table_handlers(t);
     register_printing_handlers(t);
     register_bitmap_handlers(t);
+    register_sound_handlers(t);
     register_odbc_handlers(t);
     register_library_handlers(t);
     return t;

@@ -1,6 +1,7 @@
 #include "functions/library_calls.h"
 
 #include "core/errors.h"
+#include "core/program_exit.h"
 #include "platform/kernel/host_call.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
@@ -157,6 +158,16 @@ void CallLibraryFunction(Interpreter& in, int count)
         dx_ax = static_cast<std::uint32_t>(value);
     } else {
         const std::vector<std::uint8_t> block = parameter_block(in, description.view());
+        // ExitWindows ends the program through the common end, as EXITWINDOWS does.
+        struct EndSession {
+            Platform& p;
+            ~EndSession() { p.end_session = nullptr; }
+        } end_session{p};
+        p.end_session = [&in](bool restart) {
+            in.platform.automation().log(std::string("{\"event\":\"exitwindows\",\"restart\":") +
+                (restart ? "true" : "false") + "}");
+            ShutDown(in, exit_closed);
+        };
         dx_ax = builtin->call(p, ParameterBlock(block.data(), block.size(), builtin->layout));
     }
 

@@ -16,8 +16,10 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/program_start.h"
 #include "platform/user/clipboard.h"
+#include "platform/sound/sound_driver.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -139,6 +141,8 @@ public:
             | (m_version.dos_minor << 16) | (m_version.dos_major << 24));
     }
     void set_windows_version(WindowsVersion v) { m_version = v; }
+    // SOUND: the voice driver, and the mixer the wave sounds play through.
+    SoundDriver& sound() { return m_sound; }
 
     // KERNEL: the global atoms.
     AtomTable& atoms() { return m_atoms; }
@@ -164,6 +168,9 @@ public:
     bool WinHelp(std::string_view file, int command, std::string_view key);
     // USER: MessageBeep: logged headless as {"event":"beep",...}; heard in the window.
     void MessageBeep(int type);
+    // USER: ExitWindows: ends the runtime through its common end (set by the runtime while a
+    // program calls a library); never the host's session.
+    std::function<void(bool restart)> end_session;
     // USER: the built-in program manager's DDE server window (made on first need).
     std::uint16_t program_manager_window();
 
@@ -194,6 +201,8 @@ private:
     void remove_windows_drive_folder();
     std::string m_windows_dos_path;  // once known
     std::string m_windows_link_folder; // the folder of the Windows directory's own drive
+    // Last: it closes the audio device while the host backend is still there.
+    SoundDriver m_sound{*this};
 };
 
 } // namespace zorv

@@ -222,8 +222,11 @@ TEST(LibraryCalls, RandomParameterBlocksNeverReachOutsideABlock)
     for (int round = 0; round < 400; ++round) {
         for (const ExportTableModule* m : modules) {
             for (const BuiltinExport& e : m->exports()) {
-                if (e.name == "MESSAGEBOX")
-                    continue; // waits for an answer; its pointers are tested above
+                // A message box waits for an answer, and the starts of programs and help
+                // would start whatever the random texts name: their pointers are read by
+                // the same code as every other export's.
+                if (e.name == "MESSAGEBOX" || e.name == "WINEXEC" || e.name == "SHELLEXECUTE" || e.name == "WINHELP")
+                    continue;
                 std::vector<std::uint8_t> bytes(random() % 32);
                 for (auto& b : bytes)
                     b = static_cast<std::uint8_t>(random());

@@ -4,6 +4,7 @@
 
 #include "app/runtime.h"
 #include "platform/host/backend.h"
+#include "platform/sound/sound_mixer.h"
 #include "support/test_interpreter.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,11 @@
 #include <SDL.h>
 #endif
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +186,167 @@ TEST_F(SdlWindow, ConsoleProgramRunsInTheWindow)
     EXPECT_EQ(first, "Name? Otto");
     EXPECT_EQ(second, "Hallo Otto");
     EXPECT_EQ(read_png(screenshot.c_str()).width(), 1024);
+    fs::remove_all(dir);
+}
+
+// A tune and a wave file played in the window, through SDL's disk audio driver: the samples
+// written must hold the tune's square waves and the wave file's sound at their frequencies.
+namespace audio {
+
+// Runs of sound in the left channel: frames whose magnitude is `amplitude` (the voice) or at
+// least `floor` (the wave sound), separated by more than `gap` frames of anything else.
+struct Run {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    int crossings = 0;
+};
+
+std::vector<Run> runs_of(const std::vector<std::int16_t>& stereo, bool (*member)(int), std::size_t gap)
+{
+    std::vector<Run> runs;
+    std::size_t last = 0;
+    int last_sign = 0;
+    for (std::size_t f = 0; f < stereo.size() / 2; ++f) {
+        const int v = stereo[2 * f];
+        if (!member(v))
+            continue;
+        if (runs.empty() || f - last > gap) {
+            runs.push_back({f, 0, 0});
+            last_sign = 0;
+        }
+        Run& r = runs.back();
+        const int sign = v < 0 ? -1 : 1;
+        if (last_sign != 0 && sign != last_sign)
+            ++r.crossings;
+        last_sign = sign;
+        r.length = f - r.start + 1;
+        last = f;
+    }
+    return runs;
+}
+
+double hz_of(const Run& r, int rate) { return r.crossings / 2.0 * rate / static_cast<double>(r.length); }
+
+// A mono 16-bit wave file: a square wave of `hz` for `frames` frames at `rate`, amplitude 16000.
+std::string square_wave_file(int hz, int rate, int frames)
+{
+    std::string b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    b += "RIFF";
+    put(36 + frames * 2, 4);
+    b += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate * 2), 4);
+    put(2, 2);
+    put(16, 2);
+    b += "data";
+    put(static_cast<std::uint32_t>(frames * 2), 4);
+    for (int i = 0; i < frames; ++i) {
+        const bool high = (i * 2 * hz / rate) % 2 == 0;
+        put(static_cast<std::uint16_t>(high ? 16000 : -16000), 2);
+    }
+    return b;
+}
+
+} // namespace audio
+
+TEST_F(SdlWindow, TuneAndWaveFileReachTheAudioDevice)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zorv-audio-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "KLANG.WAV", std::ios::binary) << audio::square_wave_file(300, 22050, 6615);
+    const fs::path raw = dir / "audio.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    const auto program = test::compiled({
+        "\xF2" "\"T240 L8 O4 A > A\"",  // MUSIC: 880 Hz, then 1760 Hz
+        "\x9C" "\"C:\\KLANG.WAV\",0",   // PLAYSOUND, waiting
+    });
+    const fs::path file = dir / "PROGRAM.ZVC";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+    const std::string log = (dir / "log.jsonl").string();
+    const std::string drive = "C=" + dir.string();
+    const std::string name = file.string();
+    const char* argv[] = {"zorvrun", "--drive", drive.c_str(), "--log", log.c_str(), name.c_str()};
+    EXPECT_EQ(run_runtime(6, argv), 0);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    constexpr int rate = 44100;
+    auto tones = audio::runs_of(samples, [](int v) { return std::abs(v) == SoundMixer::tone_amplitude; }, 200);
+    ASSERT_EQ(tones.size(), 2u);
+    // Each eighth at tempo 240 is 47 units, 41 of them sounding: 41 / 376 s.
+    for (const audio::Run& r : tones)
+        EXPECT_NEAR(static_cast<double>(r.length), 41.0 * rate / 376, 30);
+    EXPECT_NEAR(audio::hz_of(tones[0], rate), 880, 15);
+    EXPECT_NEAR(audio::hz_of(tones[1], rate), 1760, 25);
+    auto waves = audio::runs_of(samples, [](int v) { return std::abs(v) > 12000; }, 200);
+    ASSERT_EQ(waves.size(), 1u);
+    EXPECT_GT(waves[0].start, tones[1].start);
+    EXPECT_NEAR(static_cast<double>(waves[0].length), 0.3 * rate, 100);
+    EXPECT_NEAR(audio::hz_of(waves[0], rate), 300, 5);
+
+    std::ifstream log_in(log);
+    std::string log_text((std::istreambuf_iterator<char>(log_in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log_text.find("{\"event\":\"voice\",\"hz\":880,\"duration\":41}"), std::string::npos);
+    EXPECT_NE(log_text.find("{\"event\":\"wave\",\"file\":\"C:\\\\KLANG.WAV\",\"flags\":0}"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST_F(SdlWindow, AnAudioDeviceThatCannotOpenIsSaidOnceAndTheProgramGoesOnSilent)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zorv-noaudio-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const auto program = test::compiled({
+        "\xE3" "440,3760",     // TONE: ten seconds if it were heard
+        "\xE4" "46,1,0",       // NOTE
+        "\xF2" "\"T60 L1 CDE\"", // MUSIC: twelve seconds
+        "\xA2" "\"fertig\"",
+    });
+    const fs::path file = dir / "PROGRAM.ZVC";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+    const std::string dump = (dir / "console.txt").string();
+    const std::string name = file.string();
+    const char* argv[] = {"zorvrun", "--console-dump", dump.c_str(), name.c_str()};
+    const fs::path err = dir / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = run_runtime(4, argv);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(fd);
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    std::ifstream e(err);
+    std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    const auto first = text.find("no audio device");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("no audio device", first + 1), std::string::npos) << text;
+    std::ifstream d(dump);
+    std::string line;
+    std::getline(d, line);
+    EXPECT_EQ(line, "fertig");
     fs::remove_all(dir);
 }
 

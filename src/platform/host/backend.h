@@ -24,6 +24,15 @@ struct HostEvent {
     bool double_click = false;
 };
 
+// What the host's audio device plays: asked from the device's own thread for the next frames.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    // Fills `frames` stereo frames (left, right: signed 16 bit) at `rate_hz`; must be safe to
+    // call from another thread while the runtime queues sound.
+    virtual void render(std::int16_t* samples, std::size_t frames, int rate_hz) = 0;
+};
+
 class HostBackend {
 public:
     virtual ~HostBackend() = default;
@@ -49,6 +58,12 @@ public:
     virtual std::optional<std::string> clipboard_text() { return std::nullopt; }
     // Puts the text on the host's clipboard; false when this backend has none.
     virtual bool set_clipboard_text(const std::string&) { return false; }
+    // Opens the audio device and starts pulling samples from `source` (which stays alive
+    // until close_audio). Returns the device's rate in hertz, or 0 when there is no audio
+    // output: headless, or a device that cannot open (then said once on standard error).
+    virtual int open_audio(AudioSource&) { return 0; }
+    // Stops pulling samples; the source may go away afterwards.
+    virtual void close_audio() {}
     // Shows a modal message box to the person (texts UTF-8, `style` the message box style of
     // the 16-bit API) with the buttons `buttons` (button ids), `default_button` taken by Enter.
     // Returns the id of the button chosen, the box's cancel (or default) button when it is

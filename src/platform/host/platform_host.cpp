@@ -71,8 +71,10 @@ PrintSpooler& Platform::printing()
 
 void Platform::set_host(std::unique_ptr<HostBackend> host)
 {
-    if (host)
+    if (host) {
+        m_sound.detach_output();
         m_host = std::move(host);
+    }
 }
 
 int Platform::ShowCursor(bool show) { return m_user->ShowCursor(show); }

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
+#include "platform/sound/sound_exports.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_manager.h"
 
@@ -244,12 +245,27 @@ std::uint32_t user_get_key_state(Platform& p, const ParameterBlock& a)
     return vk >= 1 && vk <= 254 ? word_result(user(p).GetKeyState(vk)) : 0;
 }
 
-// MessageBeep: not heard headless; logged.
+// MessageBeep: logged headless, heard in the window.
 std::uint32_t user_message_beep(Platform& p, const ParameterBlock& a)
 {
-    if (p.automation().logging())
-        p.automation().log("{\"event\":\"beep\",\"source\":\"MessageBeep\",\"type\":" + std::to_string(a.word(1)) + "}");
+    p.MessageBeep(a.integer(1));
     return 0;
+}
+
+// ExitWindows ends the runtime as EXITWINDOWS does (never the host's session).
+std::uint32_t user_exit_windows(Platform& p, const ParameterBlock&)
+{
+    if (p.end_session)
+        p.end_session(false);
+    return 0;
+}
+
+// WinHelp: the help viewer shows the file; a keyword search passes its keyword.
+std::uint32_t user_win_help(Platform& p, const ParameterBlock& a)
+{
+    const int command = a.word(3);
+    const std::string key = command == 0x0105 ? text_at(p, a.dword(4)) : std::string();
+    return boolean(p.WinHelp(text_at(p, a.dword(2)), command, key));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,6 +400,24 @@ std::uint32_t kernel_free_library(Platform& p, const ParameterBlock& a)
     return 0;
 }
 
+// WinExec through the platform's program start (never a shell).
+std::uint32_t kernel_win_exec(Platform& p, const ParameterBlock& a)
+{
+    return p.WinExec(text_at(p, a.dword(1)), a.integer(2));
+}
+
+std::uint32_t kernel_get_windows_directory(Platform& p, const ParameterBlock& a)
+{
+    const int capacity = a.integer(2);
+    return capacity > 0 ? copy_text(p, a.dword(1), static_cast<std::size_t>(capacity), p.GetWindowsDirectory()) : 0;
+}
+
+std::uint32_t kernel_get_system_directory(Platform& p, const ParameterBlock& a)
+{
+    const int capacity = a.integer(2);
+    return capacity > 0 ? copy_text(p, a.dword(1), static_cast<std::size_t>(capacity), p.GetSystemDirectory()) : 0;
+}
+
 // OutputDebugString: to standard error, one line.
 std::uint32_t kernel_output_debug_string(Platform& p, const ParameterBlock& a)
 {
@@ -430,6 +464,17 @@ std::uint32_t keyboard_oem_to_ansi(Platform& p, const ParameterBlock& a)
     return 0;
 }
 
+// ShellExecute: the file (with its parameters) started as WinExec starts programs; the
+// operation and the directory are not used.
+std::uint32_t shell_shell_execute(Platform& p, const ParameterBlock& a)
+{
+    std::string command = text_at(p, a.dword(3));
+    const std::string parameters = text_at(p, a.dword(4));
+    if (!parameters.empty())
+        command += " " + parameters;
+    return p.WinExec(command, a.integer(6));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The export tables: name, parameters ("%" 16 bits, "&" 32 bits, "#" far pointer, first
 // parameter first), function.
@@ -464,6 +509,8 @@ std::vector<BuiltinExport> user_exports()
         {"GETKEYSTATE", "%", user_get_key_state},
         {"GETASYNCKEYSTATE", "%", user_get_key_state},
         {"MESSAGEBEEP", "%", user_message_beep},
+        {"EXITWINDOWS", "&%", user_exit_windows},
+        {"WINHELP", "%#%&", user_win_help},
     };
 }
 
@@ -493,6 +540,9 @@ std::vector<BuiltinExport> kernel_exports()
         {"LSTRLEN", "#", kernel_lstrlen},
         {"GETDRIVETYPE", "%", kernel_get_drive_type},
         {"OUTPUTDEBUGSTRING", "#", kernel_output_debug_string},
+        {"WINEXEC", "#%", kernel_win_exec},
+        {"GETWINDOWSDIRECTORY", "#%", kernel_get_windows_directory},
+        {"GETSYSTEMDIRECTORY", "#%", kernel_get_system_directory},
     };
 }
 
@@ -553,9 +603,11 @@ void add_windows_modules(Platform&, ModuleTable& table, bool echo)
     table.add(std::make_unique<ExportTableModule>("KERNEL", kernel_exports()));
     table.add(std::make_unique<ExportTableModule>("GDI", gdi_exports()));
     table.add(std::make_unique<ExportTableModule>("KEYBOARD", keyboard_exports()));
-    table.add(std::make_unique<ExportTableModule>("SHELL", std::vector<BuiltinExport>{}));
+    table.add(std::make_unique<ExportTableModule>("SHELL", std::vector<BuiltinExport>{
+        {"SHELLEXECUTE", "%####%", shell_shell_execute},
+    }));
     table.add(std::make_unique<ExportTableModule>("MMSYSTEM", std::vector<BuiltinExport>{}));
-    table.add(std::make_unique<ExportTableModule>("SOUND", std::vector<BuiltinExport>{}));
+    table.add(std::make_unique<ExportTableModule>("SOUND", sound_exports()));
     if (echo)
         table.add(std::make_unique<EchoModule>());
 }

@@ -79,6 +79,7 @@ public:
     {
         if (m_audio)
             SDL_CloseAudioDevice(m_audio);
+        close_audio();
         for (SDL_Cursor* c : m_cursors)
             if (c)
                 SDL_FreeCursor(c);
@@ -187,6 +188,48 @@ public:
         return true;
     }
 
+    int open_audio(AudioSource& source) override
+    {
+        if (m_audio_device)
+            return m_audio_rate;
+        if (m_audio_failed)
+            return 0;
+        m_audio_source = &source;
+        SDL_AudioSpec want{};
+        want.freq = audio_rate_hz;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &SdlBackend::audio_callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            m_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (!m_audio_device)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        if (!m_audio_device) {
+            // Said once; the program goes on without sound.
+            m_audio_failed = true;
+            m_audio_source = nullptr;
+            std::fprintf(stderr, "zorvrun: no audio device (%s); sound stays silent\n", SDL_GetError());
+            return 0;
+        }
+        m_audio_rate = have.freq;
+        SDL_PauseAudioDevice(m_audio_device, 0);
+        return m_audio_rate;
+    }
+
+    void close_audio() override
+    {
+        if (!m_audio_device)
+            return;
+        SDL_CloseAudioDevice(m_audio_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audio_device = 0;
+        m_audio_source = nullptr;
+    }
+
     std::optional<int> message_box(const std::string& text, const std::string& caption,
         unsigned style, std::span<const int> buttons, int default_button) override
     {
@@ -254,6 +297,17 @@ private:
     }
     bool m_audio_tried = false;
     SDL_AudioDeviceID m_audio = 0;
+    static constexpr int audio_rate_hz = 44100;
+
+    static void audio_callback(void* self, Uint8* stream, int bytes)
+    {
+        auto* backend = static_cast<SdlBackend*>(self);
+        const auto frames = static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t));
+        if (backend->m_audio_source)
+            backend->m_audio_source->render(reinterpret_cast<std::int16_t*>(stream), frames, backend->m_audio_rate);
+        else
+            std::fill(stream, stream + bytes, Uint8{0});
+    }
 
     void draw_caret(const Bitmap& screen, const Rect& caret)
     {
@@ -384,6 +438,10 @@ private:
     bool m_exposed = true;
     std::uint16_t m_cursor_id = 0;
     std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> m_cursors{};
+    SDL_AudioDeviceID m_audio_device = 0;
+    AudioSource* m_audio_source = nullptr;
+    int m_audio_rate = 0;
+    bool m_audio_failed = false;
 };
 
 } // namespace
