@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation xfonts-base fonts-dejavu-core
+  xfonts-75dpi
   libpng-dev libffi-dev
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-postgresql postgresql
   xvfb xauth

@@ -69,6 +69,21 @@ std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const*
             o.headless = true;
         } else if (a == "--stdio") {
             o.stdio = true;
+        } else if (a == "--stdio=ansi" || a == "--stdio=lines") {
+            o.stdio = true;
+            o.stdio_mode = a.substr(8);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--scale") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            unsigned long long n = 0;
+            if (!parse_unsigned(*v, n) || n < 1 || n > 8) {
+                error = "--scale takes a whole number from 1 to 8";
+                return std::nullopt;
+            }
+            o.scale = static_cast<int>(n);
         } else if (a == "--screen") {
             auto v = value(a);
             if (!v)

@@ -22,6 +22,9 @@ struct RuntimeOptions {
     std::string console_dump;
     std::string screenshot;
     bool stdio = false;
+    std::string stdio_mode; // --stdio=ansi or --stdio=lines; empty: ansi on a terminal
+    int scale = 1;          // --scale N: the window's pixels enlarged N times
+    bool fullscreen = false;
     std::map<char, std::string> drives; // upper-case letter -> host folder
     std::map<std::string, std::string> dlls; // DLL name -> host shared library (--dll NAME=PATH)
     std::string windows_version = "3.95";

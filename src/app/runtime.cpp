@@ -8,6 +8,7 @@
 #include "media/printing.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
+#include "platform/host/terminal_input.h"
 #include "platform/dos/drive_mapping.h"
 #include "platform/kernel/profile_paths.h"
 #include "platform/platform.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -66,7 +68,14 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.headless = options->headless || !display_reachable();
     platform_options.screen_width = options->screen_width;
     platform_options.screen_height = options->screen_height;
-    platform_options.stdin_input = options->stdio;
+    // The console on a terminal: asked for, or --stdio on a terminal, or a terminal and no
+    // display to show a window on (a program run over ssh).
+    const bool terminal = ::isatty(STDOUT_FILENO) && ::isatty(STDIN_FILENO);
+    const bool ansi = options->stdio_mode == "ansi"
+        || (options->stdio && options->stdio_mode.empty() && ::isatty(STDOUT_FILENO))
+        || (!options->stdio && !options->headless && !display_reachable() && terminal);
+    platform_options.stdin_input = options->stdio || ansi;
+    platform_options.terminal_keys = ansi;
     platform_options.windows_dir = options->windows_dir;
     platform_options.printer_dir = options->printer_dir;
     platform_options.no_printer = options->printer == "none";
@@ -78,7 +87,7 @@ int run_runtime(int argc, const char* const* argv)
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.
         auto window = make_sdl_backend(platform_options.screen_width,
-            platform_options.screen_height, "zorvrun");
+            platform_options.screen_height, "zorvrun", options->scale, options->fullscreen);
         if (window)
             platform.set_host(std::move(window));
     }
@@ -103,11 +112,15 @@ int run_runtime(int argc, const char* const* argv)
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 
     int code = exit_normal;
+    // The terminal's keys one by one while the program runs; its settings come back after.
+    std::optional<RawTerminal> raw;
+    if (ansi)
+        raw.emplace(STDIN_FILENO);
     {
         Interpreter in(platform, runtime_handler_tables());
         in.arguments = options->program_arguments;
         in.statement_limit = options->max_statements;
-        configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio});
+        configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio || ansi, ansi});
         in.interrupt_flag = &interrupted;
         // ZORV_NO_CACHES=1 runs without the remembered scan results (to check that both
         // ways behave alike; the program tests run both ways).

@@ -9,7 +9,7 @@
 #include "platform/kernel/odbc_module.h"
 #include "platform/platform.h"
 #include "ui/console.h"
-#include "ui/item_list.h"
+#include "values/item_list.h"
 #include "ui/ui_state.h"
 #include "values/conversions.h"
 #include "values/scanner.h"

@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "data/memo.h"
 #include "data/ndx_index.h"
-#include "ui/item_list.h"
+#include "values/item_list.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
 

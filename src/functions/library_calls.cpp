@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/program_exit.h"
+#include "media/mmsystem_exports.h"
 #include "platform/kernel/host_call.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
@@ -104,6 +105,8 @@ void CallLibraryFunction(Interpreter& in, int count)
 {
     Platform& p = in.platform;
     ModuleTable& modules = p.modules();
+    if (auto* mmsystem = dynamic_cast<ExportTableModule*>(modules.find("MMSYSTEM")))
+        add_mmsystem_exports(*mmsystem);
     in.args.drop_front(1);
     ScanArgument(in, ',', kind_text);
     const Text library = in.reg.text;
@@ -161,8 +164,13 @@ void CallLibraryFunction(Interpreter& in, int count)
         // ExitWindows ends the program through the common end, as EXITWINDOWS does.
         struct EndSession {
             Platform& p;
-            ~EndSession() { p.end_session = nullptr; }
+            ~EndSession()
+            {
+                p.end_session = nullptr;
+                p.calling_program = nullptr;
+            }
         } end_session{p};
+        p.calling_program = &in;
         p.end_session = [&in](bool restart) {
             in.platform.automation().log(std::string("{\"event\":\"exitwindows\",\"restart\":") +
                 (restart ? "true" : "false") + "}");

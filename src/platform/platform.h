@@ -68,6 +68,7 @@ struct PlatformOptions {
     int screen_width = 1024;
     int screen_height = 768;
     bool stdin_input = false; // typed input also comes from standard input (--stdio)
+    bool terminal_keys = false; // ... as the keys of a terminal in raw mode (--stdio=ansi)
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
     std::string printer_dir;  // where the PDF printer writes (empty: the current directory)
@@ -85,6 +86,7 @@ class Gdi;
 class HostBackend;
 class ScriptedInput;
 class PrintSpooler;
+class TerminalKeys;
 
 class Platform {
 public:
@@ -171,6 +173,9 @@ public:
     // USER: ExitWindows: ends the runtime through its common end (set by the runtime while a
     // program calls a library); never the host's session.
     std::function<void(bool restart)> end_session;
+    // The interpreter whose program is calling a library right now (null otherwise), for the
+    // exports the runtime above the platform provides.
+    void* calling_program = nullptr;
     // USER: the built-in program manager's DDE server window (made on first need).
     std::uint16_t program_manager_window();
 
@@ -181,6 +186,7 @@ private:
     std::unique_ptr<HostBackend> m_host;
     std::unique_ptr<ScriptedInput> m_scripted;
     std::unique_ptr<PrintSpooler> m_printing;
+    std::unique_ptr<TerminalKeys> m_terminal_keys;
     bool m_stdin_open = true;
     bool m_stdin_after_cr = false;
     std::uint16_t m_main_window_hint = 0;

@@ -207,6 +207,10 @@ void st_cls(Interpreter& in)
         g.SelectObject(u.shadow_dc, brush);
     }
     u.background_pixel = pixel_of(colour);
+    if (TerminalView* t = console_terminal(in)) {
+        t->clear(TerminalView::nearest_colour(u.background_pixel));
+        t->flush();
+    }
     g.PatBlt(u.window_dc, 0, 0, u.screen_width, u.screen_height, rop::patcopy);
     g.PatBlt(u.shadow_dc, 0, 0, u.screen_width, u.screen_height, rop::patcopy);
     user_of(in).InvalidateRect(u.main_window, nullptr, false);

@@ -240,7 +240,19 @@ void EnsureMainWindow(Interpreter& in)
     u.main_window = window;
     in.main_window = window;
     u.main_menu = menu;
-    w.SetWindowPos(window, 0, u.window_x, u.window_y, u.window_width, u.window_height, swp::nozorder);
+    int width = u.window_width;
+    int height = u.window_height;
+    if (!u.window_size_set) {
+        // The default size is the client area's: the frame, caption and menu bar come on
+        // top, so the console's last rows are not hidden under the frame.
+        w.SetWindowPos(window, 0, u.window_x, u.window_y, width, height, swp::nozorder);
+        Rect outer, client;
+        w.GetWindowRect(window, outer);
+        w.GetClientRect(window, client);
+        width += outer.width() - client.width();
+        height += outer.height() - client.height();
+    }
+    w.SetWindowPos(window, 0, u.window_x, u.window_y, width, height, swp::nozorder);
     w.ShowWindow(window, sw::shownormal);
     u.window_dc = w.GetDC(window);
     g.SetStretchBltMode(u.window_dc, 3);

@@ -50,6 +50,8 @@ void UiState::on_end(Interpreter& in, int)
         if (!write_png(screen, options.screenshot.c_str()))
             std::fprintf(stderr, "zorvrun: cannot write the screenshot %s\n", options.screenshot.c_str());
     }
+    if (terminal)
+        terminal->end();
     // The window does not stay open after the program.
     if (window_created && main_window)
         in.platform.user().DestroyWindow(main_window);
@@ -58,6 +60,8 @@ void UiState::on_end(Interpreter& in, int)
 void configure_ui(Interpreter& in, const UiOptions& options)
 {
     ui(in).options = options;
+    if (options.ansi)
+        ui(in).terminal = std::make_unique<TerminalView>(1);
     in.pump_messages = pump_between_statements;
     in.repaint_main_window = RepaintMainWindow;
     in.scripted_event_due = deliver_due_events;

@@ -4,8 +4,10 @@
 
 #include "core/interpreter.h"
 #include "platform/gdi/bitmap.h"
+#include "ui/terminal_view.h"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@ struct UiOptions {
     std::string console_dump; // written at the end: the console's rows as UTF-8
     std::string screenshot;   // written at the end: the screen as PNG
     bool stdio = false;       // console output also to standard output
+    bool ansi = false;        // ... drawn as a full-screen terminal program (--stdio=ansi)
 };
 
 struct EventState {
@@ -93,6 +96,9 @@ public:
     int window_y = 0;
     int window_width = 640;
     int window_height = 480;
+    // Set once the program gives the window a size (WINDOW). Until then the window is made
+    // large enough for its client area to hold the whole console of 80 x 32 cells.
+    bool window_size_set = false;
     std::uint32_t style = 0x000F0000;
     std::string title = "QXT-ZORVAN\xB2 RUNTIME 4.2";
     bool no_menu = false;
@@ -141,6 +147,8 @@ public:
     std::optional<Bitmap> screen_snapshot;
     bool exhausted_once = false;
     bool stdio_echo_suppressed = false;
+    // The console's picture on the terminal (--stdio=ansi), or none.
+    std::unique_ptr<TerminalView> terminal;
 };
 
 inline UiState& ui(Interpreter& in) { return in.module<UiState>(); }

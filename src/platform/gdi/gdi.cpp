@@ -429,6 +429,41 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
     return true;
 }
 
+const UiFont& Gdi::ui_font() const
+{
+    if (!m_ui_font)
+        m_ui_font = std::make_unique<UiFont>();
+    return *m_ui_font;
+}
+
+int Gdi::draw_ui_text(std::uint16_t dc, int x, int y, std::string_view label, Colour colour, bool mnemonics)
+{
+    const UiFont& font = ui_font();
+    MnemonicText m = mnemonics ? parse_mnemonic(label) : MnemonicText{std::string(label), -1};
+    const int width = font.width(m.text);
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return width;
+    const std::uint32_t pixel = pixel_of(colour);
+    const int ox = t.origin.x + x;
+    const int oy = t.origin.y + y;
+    const Rect drawn{ox - 2, oy, ox + width + 2, oy + font.height()};
+    for (const Rect& clip : t.clip.rects()) {
+        font.draw(*t.surface, ox, oy, m.text, pixel, clip);
+        t.surface->mark_dirty(drawn.intersect(clip));
+        if (m.mnemonic >= 0) {
+            // The underline sits one pixel below the baseline, under the character's advance.
+            const int ux = ox + font.width(std::string_view(m.text).substr(0, static_cast<std::size_t>(m.mnemonic)));
+            const int uw = font.advance(static_cast<std::uint8_t>(m.text[static_cast<std::size_t>(m.mnemonic)])) - 1;
+            const Rect line = Rect{ux, oy + font.ascent() + 1, ux + std::max(uw, 1), oy + font.ascent() + 2}.intersect(clip);
+            for (int py = line.top; py < line.bottom; ++py)
+                for (int px = line.left; px < line.right; ++px)
+                    t.surface->row(py)[px] = pixel;
+        }
+    }
+    return width;
+}
+
 bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
 {
     DrawTarget t;

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/ui_font.h"
 
 #include <cstdint>
 #include <memory>
@@ -230,6 +231,11 @@ public:
     std::uint16_t create_printer_dc(int width_px, int height_px, int dpi);
     Bitmap* printer_page(std::uint16_t dc);
 
+    // The window system's own proportional font (captions, menus, message boxes), and text
+    // in it with an underlined mnemonic ("&" marks; "&&" draws "&"). Returns the width drawn.
+    const UiFont& ui_font() const;
+    int draw_ui_text(std::uint16_t dc, int x, int y, std::string_view label, Colour colour, bool mnemonics = true);
+
     // The pixels of a bitmap object, or null.
     Bitmap* bitmap_pixels(std::uint16_t bitmap);
     // Where drawing on `dc` lands; false for a DC that cannot draw.
@@ -257,6 +263,7 @@ private:
     std::uint16_t m_stock[stock::last + 1] = {};
     std::uint16_t m_default_bitmap = 0;
     std::shared_ptr<FixedFont> m_fonts[stock::last + 1];
+    mutable std::unique_ptr<UiFont> m_ui_font;
 };
 
 } // namespace zorv

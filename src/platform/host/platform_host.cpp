@@ -3,6 +3,7 @@
 #include "platform/gdi/printer_dc.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
+#include "platform/host/terminal_input.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/odbc_module.h"
 #include "platform/kernel/windows_modules.h"
@@ -43,6 +44,7 @@ Platform::Platform(PlatformOptions options, Automation& automation)
           std::max(options.screen_height, 64)))
     , m_host(make_headless_backend())
     , m_scripted(std::make_unique<ScriptedInput>())
+    , m_terminal_keys(std::make_unique<TerminalKeys>())
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
@@ -81,6 +83,8 @@ int Platform::ShowCursor(bool show) { return m_user->ShowCursor(show); }
 
 void Platform::poll_host()
 {
+    // A release held back behind its press goes into the queue once the press is taken.
+    m_user->release_held_input();
     std::vector<HostEvent> events;
     m_host->poll(events);
     for (const HostEvent& e : events) {
@@ -119,13 +123,22 @@ bool Platform::WaitMessage(std::uint16_t main_window)
     if (main_window)
         m_main_window_hint = main_window;
     poll_host();
-    if (!m_user->queue_empty())
+    if (!m_user->queue_empty() || m_user->input_held())
         return true;
     if (auto e = m_scripted->next()) {
         ScriptedInput::deliver(*e, *m_user, main_window);
         return true;
     }
-    if (m_options.stdin_input && m_stdin_open) {
+    if (m_options.stdin_input && m_stdin_open && m_options.terminal_keys) {
+        // The terminal's keys, one per wait.
+        bool eof = false;
+        if (auto e = m_terminal_keys->read(STDIN_FILENO, !m_host->interactive(), eof)) {
+            ScriptedInput::deliver(*e, *m_user, main_window);
+            return true;
+        }
+        if (eof)
+            m_stdin_open = false;
+    } else if (m_options.stdin_input && m_stdin_open) {
         // Standard input types into the focused window, one character per wait.
         pollfd fd{STDIN_FILENO, POLLIN, 0};
         const bool blocking = !m_host->interactive();

@@ -77,6 +77,8 @@ public:
     const void* find_export(std::string_view export_name) const override { return callable_export(export_name); }
     const BuiltinExport* callable_export(std::string_view export_name) const override;
     const std::vector<BuiltinExport>& exports() const { return m_exports; }
+    // Exports that the runtime above the platform provides (they need the program's state).
+    void add(const BuiltinExport& e) { m_exports.push_back(e); }
 
 private:
     std::string m_name;

@@ -50,20 +50,6 @@ SDL_SystemCursor system_cursor_of(std::uint16_t id)
     }
 }
 
-const char* button_text(int id)
-{
-    switch (id) {
-    case button::ok: return "OK";
-    case button::cancel: return "Abbrechen";
-    case button::abort: return "Abbrechen";
-    case button::retry: return "Wiederholen";
-    case button::ignore: return "Ignorieren";
-    case button::yes: return "Ja";
-    case button::no: return "Nein";
-    default: return "?";
-    }
-}
-
 class SdlBackend final : public HostBackend {
 public:
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int width, int height)
@@ -230,37 +216,6 @@ public:
         m_audio_source = nullptr;
     }
 
-    std::optional<int> message_box(const std::string& text, const std::string& caption,
-        unsigned style, std::span<const int> buttons, int default_button) override
-    {
-        std::vector<SDL_MessageBoxButtonData> data;
-        int escape = default_button;
-        for (int id : buttons) {
-            if (id == button::cancel || (id == button::no && escape == default_button))
-                escape = id;
-        }
-        for (int id : buttons) {
-            Uint32 flags = 0;
-            if (id == default_button)
-                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-            if (id == escape)
-                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            data.push_back({flags, id, button_text(id)});
-        }
-        const unsigned icon = style & 0xF0;
-        const Uint32 kind = icon == mb::icon_error ? SDL_MESSAGEBOX_ERROR
-            : icon == mb::icon_exclamation         ? SDL_MESSAGEBOX_WARNING
-                                                   : SDL_MESSAGEBOX_INFORMATION;
-        SDL_MessageBoxData box{kind, m_window, caption.c_str(), text.c_str(),
-            static_cast<int>(data.size()), data.data(), nullptr};
-        int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
-            chosen = escape;
-        // What happened under the box is shown again.
-        m_exposed = true;
-        return chosen;
-    }
-
 private:
     static constexpr int beep_rate = 22050;
 
@@ -348,6 +303,13 @@ private:
             SDL_SetCursor(c);
     }
 
+    // A mouse position in screen pixels (SDL maps it back from the enlarged window); the
+    // bars beside a full-screen picture count as its edge.
+    Point on_screen(int x, int y) const
+    {
+        return {std::clamp(x, 0, m_width - 1), std::clamp(y, 0, m_height - 1)};
+    }
+
     static void key(std::vector<HostEvent>& out, std::uint8_t vk, bool down)
     {
         HostEvent h;
@@ -402,7 +364,7 @@ private:
         case SDL_MOUSEMOTION: {
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_move;
-            h.position = {e.motion.x, e.motion.y};
+            h.position = on_screen(e.motion.x, e.motion.y);
             out.push_back(h);
             break;
         }
@@ -414,7 +376,7 @@ private:
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_button;
             h.down = e.type == SDL_MOUSEBUTTONDOWN;
-            h.position = {e.button.x, e.button.y};
+            h.position = on_screen(e.button.x, e.button.y);
             h.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
             h.double_click = h.down && e.button.clicks == 2;
             out.push_back(h);
@@ -446,8 +408,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title)
+std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title,
+    int scale, bool fullscreen)
 {
+    scale = std::clamp(scale, 1, 8);
     // A program may run for hours without input: the screen saver is not the runtime's business.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Only an X display is there: ask for X alone, so an unreachable one fails quietly
@@ -459,8 +423,12 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
         return nullptr;
     // Presenting must never wait for the display's refresh: the program runs meanwhile.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Enlarged pixels stay sharp: the nearest screen pixel, never a blend.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI
+        | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        screen_width * scale, screen_height * scale, flags);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -481,6 +449,8 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
     // A resized window shows the whole screen scaled, and mouse positions come back in screen
     // pixels.
     SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+    if (fullscreen || scale > 1)
+        SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     return std::make_unique<SdlBackend>(window, renderer, texture, screen_width, screen_height);
 }
 
