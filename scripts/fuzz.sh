@@ -34,9 +34,10 @@ for t in "${targets[@]}"; do
     wave) find tests/fixtures/wav -name '*.wav' -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
     bmp) find tests/fixtures/bmp -type f -name '*.bmp' -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
   esac
-  echo "fuzzing $t for ${seconds}s"
-  max_len=4096
-  [ "$t" = bmp ] && max_len=40000 # the suite's pictures are up to 33 KB
+  # Every seed is read whole: the longest input may be as long as the longest seed.
+  max_len=$(find "$work" -type f -printf '%s\n' | sort -n | tail -1)
+  [ "${max_len:-0}" -lt 4096 ] && max_len=4096
+  echo "fuzzing $t for ${seconds}s (inputs up to $max_len bytes)"
   if ! build-fuzz/fuzz_"$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
       -artifact_prefix="$crashes/" -print_final_stats=1 "$work" 2>"build-fuzz/$t.log"; then
     echo "fuzz_$t found a failure; see build-fuzz/$t.log and $crashes/" >&2

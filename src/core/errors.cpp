@@ -75,6 +75,8 @@ void ReportWarning(Interpreter& in, int number, std::string_view detail)
 void ShutDown(Interpreter& in, int exit_code)
 {
     in.end_modules(exit_code);
+    if (exit_code == exit_normal && in.end_write_failed)
+        exit_code = exit_runtime_error;
     throw ProgramExit{exit_code, exit_code == exit_normal ? EndKind::normal : EndKind::fatal};
 }
 

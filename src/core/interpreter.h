@@ -133,6 +133,9 @@ struct Interpreter {
     ErrorState error;
     std::int16_t last_command = 0;
     std::uint16_t main_window = 0; // the main window's handle, 0 before it exists
+    // Set by a module that could not write what it held when the program ended: a normal
+    // end then exits as after a runtime error.
+    bool end_write_failed = false;
 
     // Command line of the program (after the runtime's own options).
     std::vector<std::string> arguments;     // arguments[0] is the runtime's own path
