@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <cctype>
+#include <string_view>
 #include <cstdlib>
 
 namespace zorv {
@@ -156,7 +157,17 @@ std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const*
                 error = "--drive takes L=DIR, for example C=/home/me/dos";
                 return std::nullopt;
             }
-            o.drives[static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])))] = v->substr(2);
+            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])));
+            std::string folder = v->substr(2);
+            // ",nolinks": links inside the folder may not lead out of it.
+            constexpr std::string_view nolinks = ",nolinks";
+            if (folder.size() > nolinks.size() && folder.ends_with(nolinks)) {
+                folder.resize(folder.size() - nolinks.size());
+                o.drives_without_outside_links.insert(letter);
+            } else {
+                o.drives_without_outside_links.erase(letter);
+            }
+            o.drives[letter] = folder;
         } else if (a == "--no-exec") {
             o.no_exec = true;
         } else if (a == "--help-viewer") {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct RuntimeOptions {
     int scale = 1;          // --scale N: the window's pixels enlarged N times
     bool fullscreen = false;
     std::map<char, std::string> drives; // upper-case letter -> host folder
+    std::set<char> drives_without_outside_links; // --drive L=DIR,nolinks
     std::map<std::string, std::string> dlls; // DLL name -> host shared library (--dll NAME=PATH)
     std::string windows_version = "3.95";
     std::string printer_dir;

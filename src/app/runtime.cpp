@@ -10,7 +10,6 @@
 #include "platform/host/scripted_input.h"
 #include "platform/host/terminal_input.h"
 #include "platform/dos/drive_mapping.h"
-#include "platform/kernel/profile_paths.h"
 #include "platform/platform.h"
 #include "ui/ui_handlers.h"
 
@@ -99,14 +98,10 @@ int run_runtime(int argc, const char* const* argv)
             return exit_program_not_found;
         }
     }
-    if (!dos::mount_host_folders(platform.dos(), options->drives, error)) {
+    if (!dos::mount_host_folders(platform.dos(), options->drives, error, options->drives_without_outside_links)) {
         std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
         return exit_program_not_found;
     }
-    // Private INI files named with a path go through the drive mapping.
-    platform.profile().set_path_resolver([&platform](std::string_view name) {
-        return profile_host_path(platform.dos(), name);
-    });
     EnsureDefaultPrinterProfile(platform.profile());
     if (options->windows_version == "3.10")
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
@@ -122,6 +117,7 @@ int run_runtime(int argc, const char* const* argv)
         in.statement_limit = options->max_statements;
         configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio || ansi, ansi});
         in.interrupt_flag = &interrupted;
+        platform.set_interrupt_flag(&interrupted);
         // ZORV_NO_CACHES=1 runs without the remembered scan results (to check that both
         // ways behave alike; the program tests run both ways).
         const char* no_caches = std::getenv("ZORV_NO_CACHES");
@@ -134,6 +130,9 @@ int run_runtime(int argc, const char* const* argv)
         } catch (const ProgramExit& end) {
             code = end.code;
         }
+        // An output asked for on the command line that could not be written is a failed run.
+        if (in.end_output_failed && code == exit_normal)
+            code = exit_program_not_found;
     }
     automation.log("{\"event\":\"exit\",\"code\":" + std::to_string(code) + "}");
     return code;

@@ -86,6 +86,12 @@ void EndImmediately(Interpreter& in)
     throw ProgramExit{exit_closed, EndKind::immediate};
 }
 
+void EndIfInterrupted(Interpreter& in)
+{
+    if (in.interrupt_flag && *in.interrupt_flag) [[unlikely]]
+        EndImmediately(in);
+}
+
 void ReportNotAvailable(Interpreter& in, std::string_view what, std::string_view name)
 {
     std::string caption = std::string(what) + " nicht verf\xFC" "gbar: " + std::string(name);

@@ -119,6 +119,9 @@ struct Interpreter {
     // Remembered results of scans over the immutable program (partner lines, labels, ...).
     // Off only to check that the cached and the plain paths behave alike.
     bool use_caches = true;
+    // Set when an output the run was asked for at its end (console dump, screenshot) could
+    // not be written: the run then does not end with exit code 0.
+    bool end_output_failed = false;
     ScanCaches* scan_caches = nullptr; // the argument caches (a module), once made
     ControlScanCache* control_scans = nullptr; // the partner lines (a module), once made
 

@@ -158,7 +158,10 @@ void LoadProgram(Interpreter& in)
         }
     }
 
-    std::string host_path = dos::program_host_path(in.platform.dos(), file_name);
+    const std::optional<std::string> found = dos::program_host_path(in.platform.dos(), file_name);
+    if (!found)
+        loader_failure(in, 209, file_name, exit_program_not_found);
+    const std::string& host_path = *found;
     std::ifstream probe(host_path, std::ios::binary | std::ios::ate);
     struct stat st;
     if (!probe || ::stat(host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))

@@ -248,6 +248,7 @@ void fn_dblocate(Interpreter& in)
     DbError& e = db_error(in);
     bool found = false;
     while (!t->at_end()) {
+        EndIfInterrupted(in); // a search through a long table
         Text content = UpperText(t->field_get(field.view()).view());
         if (e.code == db_code::field_get_name)
             e.clear(); // a field that does not exist has no content: nothing is found

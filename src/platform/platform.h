@@ -18,6 +18,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/sound/sound_driver.h"
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -130,7 +131,12 @@ public:
     // USER: waits until a message is queued. Scripted input is delivered here, one event per
     // wait, before the host's input; then standard input (--stdio), then the host window.
     // False when no input can come any more (headless with everything used up).
+    // Also false once the process is interrupted (see set_interrupt_flag), so that modal
+    // loops of the window system end and the program can end.
     bool WaitMessage(std::uint16_t main_window);
+    // The flag that a signal handler sets when the user interrupts the process (Ctrl+C in a
+    // terminal, SIGTERM); nothing by default.
+    void set_interrupt_flag(const volatile std::sig_atomic_t* flag) { m_interrupt_flag = flag; }
     // Moves the host's waiting input into the queue and shows the screen's changes.
     void poll_host();
     // The DOS file system: drives, directories, files, long names.
@@ -192,6 +198,7 @@ private:
     std::uint16_t m_main_window_hint = 0;
     std::string m_host_title;
     int m_cursor_count = 0;
+    const volatile std::sig_atomic_t* m_interrupt_flag = nullptr;
     GlobalMemory m_memory;
     ProfileService m_profile{m_options.windows_dir};
     OemCodePage m_oem{m_options.oem_code_page};

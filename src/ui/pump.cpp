@@ -23,6 +23,8 @@ void RecordCharacter(Interpreter& in, std::uint8_t code)
 
 void PumpMessages(Interpreter& in)
 {
+    // Every wait pumps: an interrupt ends a statement that waits for input or reads a long line.
+    EndIfInterrupted(in);
     UiState& u = ui(in);
     WindowManager& w = user_of(in);
     in.platform.poll_host();

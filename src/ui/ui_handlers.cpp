@@ -23,32 +23,35 @@ void deliver_due_events(Interpreter& in)
     in.scripted_event_at = s.next_at();
 }
 
-void write_console_dump(Interpreter& in, const std::string& path)
+bool write_console_dump(Interpreter& in, const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "zorvrun: cannot write the console dump %s\n", path.c_str());
-        return;
-    }
+    if (!f)
+        return false;
+    bool ok = true;
     for (const std::string& row : console_rows(in)) {
         std::string line = ansi_to_utf8(row);
         line.push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), f);
+        ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && ok;
     }
-    std::fclose(f);
+    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace
 
 void UiState::on_end(Interpreter& in, int)
 {
-    if (!options.console_dump.empty())
-        write_console_dump(in, options.console_dump);
+    if (!options.console_dump.empty() && !write_console_dump(in, options.console_dump)) {
+        std::fprintf(stderr, "zorvrun: cannot write the console dump %s\n", options.console_dump.c_str());
+        in.end_output_failed = true;
+    }
     if (!options.screenshot.empty()) {
         const Bitmap& screen = window_created || !screen_snapshot ? in.platform.user().screen()
                                                                   : *screen_snapshot;
-        if (!write_png(screen, options.screenshot.c_str()))
+        if (!write_png(screen, options.screenshot.c_str())) {
             std::fprintf(stderr, "zorvrun: cannot write the screenshot %s\n", options.screenshot.c_str());
+            in.end_output_failed = true;
+        }
     }
     if (terminal)
         terminal->end();

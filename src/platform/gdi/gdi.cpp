@@ -593,31 +593,50 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
     DrawTarget st;
     if (!target_of(src, st))
         return false;
-    // Only what the clip lets through is read. The source is copied first, so a blit
-    // within one surface may overlap itself.
+    // Only what the clip lets through is read; pixels beyond the source's edges read as
+    // black.
     const Rect to = Rect{x, y, x + width, y + height}.offset(t.origin.x, t.origin.y);
     const Rect needed = to.intersect(t.clip.bounds());
     if (needed.empty())
         return true;
     const Point src_at{src_x + st.origin.x + (needed.left - to.left),
         src_y + st.origin.y + (needed.top - to.top)};
-    if (rop == rop::srccopy && st.surface != t.surface
-        && Rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()}.intersect(
-               st.surface->bounds()) == Rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()}) {
-        // Two surfaces and a source wholly inside its own: row by row, without a copy first.
+    const Rect src_rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()};
+    const Rect readable = src_rect.intersect(st.surface->bounds());
+    if (st.surface != t.surface) {
+        // Two surfaces: the pixels go straight across.
+        if (rop != rop::srccopy) {
+            fill_with_rop(t, needed.offset(-t.origin.x, -t.origin.y), rop, pattern, st.surface, src_at);
+            return true;
+        }
+        const int shift_x = src_rect.left - needed.left;
+        const int shift_y = src_rect.top - needed.top;
         for (const Rect& clip : t.clip.rects()) {
             const Rect area = needed.intersect(clip);
-            for (int py = area.top; py < area.bottom; ++py)
-                std::memcpy(t.surface->row(py) + area.left,
-                    st.surface->row(src_at.y + py - needed.top) + src_at.x + (area.left - needed.left),
-                    static_cast<std::size_t>(area.width()) * sizeof(std::uint32_t));
+            if (area.empty())
+                continue;
+            const Rect from = area.offset(shift_x, shift_y).intersect(readable);
+            for (int py = area.top; py < area.bottom; ++py) {
+                std::uint32_t* out = t.surface->row(py);
+                const int sy = py + shift_y;
+                if (from.empty() || sy < from.top || sy >= from.bottom) {
+                    std::fill(out + area.left, out + area.right, 0u);
+                    continue;
+                }
+                std::fill(out + area.left, out + (from.left - shift_x), 0u);
+                std::memcpy(out + (from.left - shift_x), st.surface->row(sy) + from.left,
+                    static_cast<std::size_t>(from.width()) * sizeof(std::uint32_t));
+                std::fill(out + (from.right - shift_x), out + area.right, 0u);
+            }
             t.surface->mark_dirty(area);
         }
         return true;
     }
-    Bitmap copy(needed.width(), needed.height(), 0);
-    const Rect src_rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()};
-    const Rect readable = src_rect.intersect(st.surface->bounds());
+    // Within one surface the source is copied first, as source and destination may overlap.
+    Bitmap& copy = m_blit_copy;
+    copy.reshape(needed.width(), needed.height());
+    if (readable != src_rect)
+        copy.fill(copy.bounds(), 0);
     for (int py = readable.top; py < readable.bottom; ++py)
         std::memcpy(copy.row(py - src_rect.top) + (readable.left - src_rect.left),
             st.surface->row(py) + readable.left,

@@ -264,6 +264,9 @@ private:
     std::uint16_t m_default_bitmap = 0;
     std::shared_ptr<FixedFont> m_fonts[stock::last + 1];
     mutable std::unique_ptr<UiFont> m_ui_font;
+    // What a blit within one surface copies first, kept from blit to blit: a repaint copies
+    // the whole screen, and a new bitmap each time cost most of the time of a warning box.
+    Bitmap m_blit_copy;
 };
 
 } // namespace zorv

@@ -1,13 +1,14 @@
 // The platform object: the window system on its host backend, and where input comes from.
 
+#include "platform/dos/host_names.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/host/terminal_input.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/odbc_module.h"
+#include "platform/kernel/profile_files.h"
 #include "platform/kernel/windows_modules.h"
-#include "platform/dos/host_names.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 
@@ -48,6 +49,12 @@ Platform::Platform(PlatformOptions options, Automation& automation)
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+    // Profiles named with a path are files of the DOS drives, found with the services of the
+    // Windows version reported.
+    m_profile.set_files(std::make_unique<DosProfileFiles>(m_dos, [this] {
+        return m_version.major >= 4 || m_version.minor >= 95 ? dos::NameMode::long_names
+                                                             : dos::NameMode::short_names;
+    }));
     m_clipboard.host_text = [this] { return m_host->clipboard_text(); };
     m_clipboard.set_host_text = [this](const std::string& text) { return m_host->set_clipboard_text(text); };
     m_ports.on_write = [this](std::uint16_t port, std::uint16_t value, int width) {
@@ -122,6 +129,8 @@ bool Platform::WaitMessage(std::uint16_t main_window)
 {
     if (main_window)
         m_main_window_hint = main_window;
+    if (m_interrupt_flag && *m_interrupt_flag)
+        return false;
     poll_host();
     if (!m_user->queue_empty() || m_user->input_held())
         return true;

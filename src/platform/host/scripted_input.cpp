@@ -145,6 +145,8 @@ bool ScriptedInput::parse_line(std::string_view line, std::string& error)
         body.remove_suffix(1);
     std::uint64_t at = 0;
     auto words = words_of(body);
+    if (words.empty()) // only blanks of other kinds (vertical tab, form feed)
+        return true;
     if (words.size() >= 3 && words[0] == "at") {
         auto n = number(words[1]);
         if (!n || *n <= 0) {
