@@ -8,6 +8,7 @@
 #include "ui/console.h"
 #include "values/scanner.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -323,8 +324,14 @@ int PrintCoordinate(int value)
 void EnsureDefaultPrinterProfile(ProfileService& profile)
 {
     std::error_code ec;
-    if (std::filesystem::exists(profile.host_path("WIN.INI"), ec))
-        return;
+    // WIN.INI is found in the Windows directory without regard to case.
+    for (const auto& e : std::filesystem::directory_iterator(profile.windows_dir(), ec)) {
+        std::string name = e.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "WIN.INI")
+            return;
+    }
     std::filesystem::create_directories(profile.windows_dir(), ec);
     profile.WriteProfileString("windows", "device", "PDF,PDF,FILE:");
 }
