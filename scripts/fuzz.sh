@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 
 targets=(loader listing dbase ndx icons wave profile events bmp)
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j "${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -29,8 +29,8 @@ for t in "${targets[@]}"; do
   cp -n fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
   # The table and index readers start from the real files of the fixtures.
   case "$t" in
-    dbase) find ../shared/fixtures/dbase -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
-    ndx) find ../shared/fixtures/ndx -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
+    dbase) find tests/fixtures/dbase -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
+    ndx) find tests/fixtures/ndx -type f -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
     wave) find tests/fixtures/wav -name '*.wav' -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
     bmp) find tests/fixtures/bmp -type f -name '*.bmp' -exec cp -n {} "$work"/ \; 2>/dev/null || true ;;
   esac

@@ -2,6 +2,7 @@
 
 #include "app/handler_registry.h"
 #include "app/options.h"
+#include "app/settings_file.h"
 #include "core/loader.h"
 #include "core/program_exit.h"
 #include "core/run_loop.h"
@@ -44,16 +45,61 @@ bool display_reachable()
     return (display && *display) || (wayland && *wayland);
 }
 
+// The host path of the program a settings file may lie beside, by the loader's rule: a first
+// argument from "1" on names the program; otherwise a bound executable runs its own.
+std::string program_path_for_settings(const RuntimeOptions& o)
+{
+    const bool names_program = o.program_arguments.size() > 1 && !o.program_arguments[1].empty()
+        && static_cast<unsigned char>(o.program_arguments[1][0]) >= '1';
+    if (names_program)
+        return program_name_for_argument(o.program_arguments[1]);
+    if (bound_program_size_of_self() != 0) {
+        char buf[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : o.program_arguments.front();
+    }
+    return {};
+}
+
+// The command line over the settings files: what the user gives now wins.
+std::optional<RuntimeOptions> options_with_settings(int argc, const char* const* argv,
+    std::string& error)
+{
+    auto given = parse_runtime_options(argc, argv, error);
+    if (!given || given->help || given->version)
+        return given;
+    RuntimeOptions o;
+    for (const std::string& path : settings_file_paths(program_path_for_settings(*given)))
+        if (!apply_settings_file(path, o, error)) {
+            error = "settings file " + error;
+            return std::nullopt;
+        }
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!apply_runtime_options(o, args, error))
+        return std::nullopt;
+    o.program_arguments = given->program_arguments;
+    return o;
+}
+
 } // namespace
 
 int run_runtime(int argc, const char* const* argv)
 {
     std::string error;
-    auto options = parse_runtime_options(argc, argv, error);
+    auto options = options_with_settings(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
-        std::fprintf(stderr, "usage: zorvrun [runtime options] [program [arguments...]]\n");
+        std::fprintf(stderr, "usage: zorvrun [runtime options] [program [arguments...]]"
+                             " (zorvrun --help lists the options)\n");
         return exit_program_not_found;
+    }
+    if (options->help) {
+        std::fputs(runtime_usage_text(), stdout);
+        return exit_normal;
+    }
+    if (options->version) {
+        std::printf("zorvrun %s\n", ZORV_VERSION);
+        return exit_normal;
     }
 
     Automation automation;
@@ -83,23 +129,27 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.help_viewer = options->help_viewer;
     platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);
+    if (!options->headless && !display_reachable())
+        automation.tell("no display (DISPLAY and WAYLAND_DISPLAY are not set): running headless");
     if (!platform_options.headless) {
         // A reachable display gives the window; when it cannot be opened, headless it is.
         auto window = make_sdl_backend(platform_options.screen_width,
             platform_options.screen_height, "zorvrun", options->scale, options->fullscreen);
         if (window)
             platform.set_host(std::move(window));
+        else
+            automation.tell("the window cannot be opened on the display: running headless");
     }
     platform.scripted().add_typed(options->type_text);
     if (!options->events_file.empty()) {
         std::string events_error;
         if (!platform.scripted().load_events(options->events_file, events_error)) {
-            std::fprintf(stderr, "zorvrun: %s\n", events_error.c_str());
+            automation.tell(events_error);
             return exit_program_not_found;
         }
     }
     if (!dos::mount_host_folders(platform.dos(), options->drives, error, options->drives_without_outside_links)) {
-        std::fprintf(stderr, "zorvrun: %s\n", error.c_str());
+        automation.tell(error);
         return exit_program_not_found;
     }
     EnsureDefaultPrinterProfile(platform.profile());

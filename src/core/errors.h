@@ -29,6 +29,10 @@ void EndIfInterrupted(Interpreter& in);
 // fatal report that names it, whatever the error mode.
 [[noreturn]] void ReportNotAvailable(Interpreter& in, std::string_view what, std::string_view name);
 
+// One line on standard error: "zorvrun: PROGRAM.ZVC line N: " and the Windows-1252 text in
+// UTF-8. The place is left out where there is none yet (no program, no line run).
+void TellTerminal(Interpreter& in, std::string_view text);
+
 // ERRORMODE (token 239).
 void st_errormode(Interpreter& in);
 

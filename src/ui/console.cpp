@@ -391,8 +391,13 @@ void ClearConsole(Interpreter& in)
 void SetConsoleCursor(Interpreter& in, int column, int row)
 {
     ConsoleState& c = ui(in).console;
-    c.cursor_column = std::clamp(column - 1, 0, std::max(usable_columns(c) - 1, 0));
-    c.cursor_row = std::clamp(row - 1, 0, std::max(usable_rows(c) - 1, 0));
+    // Before the main window exists there is no buffer yet: the console size alone limits
+    // the cursor, and the window's creation keeps it.
+    const bool buffered = c.capacity_columns > 0 && c.capacity_rows > 0;
+    const int columns = buffered ? usable_columns(c) : c.columns;
+    const int rows = buffered ? usable_rows(c) : c.rows;
+    c.cursor_column = std::clamp(column - 1, 0, std::max(columns - 1, 0));
+    c.cursor_row = std::clamp(row - 1, 0, std::max(rows - 1, 0));
 }
 
 void DrawCellText(Interpreter& in, int column, int row, std::string_view text, int count, int font)

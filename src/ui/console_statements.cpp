@@ -63,7 +63,9 @@ void write_item(Output& out)
         }
         break;
     }
-    case ValueKind::integer:
+    // Kind 2 prints the integer register: a long read through an integer slot shows its
+    // low 16 bits, as the integer it now is.
+    case ValueKind::integer: out.write(LongToText(r.integer, in.width).view()); break;
     case ValueKind::long_int: out.write(LongToText(r.long_int, in.width).view()); break;
     case ValueKind::floating: out.write(FloatToText(r.floating, in.decimals, in.width).view()); break;
     case ValueKind::none: break;

@@ -146,6 +146,7 @@ public:
     std::optional<std::vector<std::string>> console_snapshot;
     std::optional<Bitmap> screen_snapshot;
     bool exhausted_once = false;
+    bool told_no_input = false; // said once on standard error
     bool stdio_echo_suppressed = false;
     // The console's picture on the terminal (--stdio=ansi), or none.
     std::unique_ptr<TerminalView> terminal;

@@ -13,12 +13,37 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zorv {
 
 namespace {
+
+// The GL library loads the display's driver (Mesa's "dri/..._dri.so") and unloads it when the
+// window's display closes; the driver's own globals still point at blocks it allocated, and
+// unloading it orphans them (the leak a sanitized build reports when the window closes). A
+// second reference keeps the driver loaded for the rest of the process, as it stays while the
+// window is open.
+void pin_display_drivers()
+{
+    std::vector<std::string> drivers;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Outside the walk: the loader's lists are not to be changed while it runs.
+    for (const std::string& d : drivers)
+        ::dlopen(d.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 constexpr Uint32 frame_interval_ms = 15;
 constexpr Uint32 caret_blink_ms = 530;
@@ -63,6 +88,7 @@ public:
     }
     ~SdlBackend() override
     {
+        pin_display_drivers();
         if (m_audio)
             SDL_CloseAudioDevice(m_audio);
         close_audio();
@@ -408,6 +434,38 @@ private:
 
 } // namespace
 
+// True when an executable of that name is on PATH.
+static bool on_path(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// SDL connects to the desktop's session bus. Without a bus address the bus library tries to
+// start one through dbus-launch; where that is not installed the attempt fails, and the
+// library loses the buffer it read the answer into (the leak a sanitized build reports when
+// the window closes). The session bus's usual place stands in: it is not there either, so
+// the connection fails at once, as the attempt would have, with nothing lost.
+static void no_bus_autolaunch()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if ((address && *address) || on_path("dbus-launch"))
+        return;
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = runtime_dir && *runtime_dir ? runtime_dir : "/run/user/" + std::to_string(::getuid());
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir + "/bus").c_str(), 1);
+}
+
 std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title,
     int scale, bool fullscreen)
 {
@@ -419,6 +477,7 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    no_bus_autolaunch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     // Presenting must never wait for the display's refresh: the program runs meanwhile.
@@ -455,8 +514,3 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
 }
 
 } // namespace zorv
-
-// The desktop bus library that SDL opens keeps a block for the life of the process and frees
-// it only on a shutdown SDL does not call; the leak checker of sanitized builds is told so.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
