@@ -47,4 +47,18 @@ for t in "${targets[@]}"; do
     grep -E "stat::number_of_executed_units|cov:" "build-fuzz/$t.log" | tail -2 || true
   fi
 done
+# A longer differential run of generated programs than the suite's: seeds after the ones the
+# suite runs (ZORV_DIFF_FIRST_SEED=N starts elsewhere, to explore programs not seen before).
+tests_build=build-asan
+if [ -x "$tests_build/unit_tests" ]; then
+  first="${ZORV_DIFF_FIRST_SEED:-301}"
+  count=$(( seconds * 10 ))
+  echo "differential run: seeds $first to $(( first + count - 1 ))"
+  if ! ZORV_DIFF_FIRST_SEED="$first" ZORV_DIFF_SEEDS="$count" "$tests_build/unit_tests" \
+      --gtest_filter='Differential.*' >build-fuzz/differential.log 2>&1; then
+    echo "the differential run found programs that run differently; see build-fuzz/differential.log" >&2
+    tail -40 build-fuzz/differential.log >&2
+    status=1
+  fi
+fi
 exit $status
