@@ -23,7 +23,7 @@ test_packages=(
   xvfb xauth
   python3-dbfread python3-dbf shapelib
   lua5.4 yabasic brandy hyperfine
-  libcairo2-dev
+  libcairo2-dev libcups2-dev poppler-utils cups python3-pil
 )
 
 packages=("${runtime_packages[@]}")

@@ -173,8 +173,13 @@ std::optional<std::size_t> apply_runtime_options(RuntimeOptions& o,
                 o.screenshot = *v;
             else if (a == "--printer-dir")
                 o.printer_dir = *v;
-            else if (a == "--printer")
+            else if (a == "--printer") {
+                if (*v != "none") {
+                    error = "--printer takes none (the default printer is the one WIN.INI names)";
+                    return std::nullopt;
+                }
                 o.printer = *v;
+            }
             else {
                 if (*v != "3.95" && *v != "3.10") {
                     error = "--windows-version takes 3.95 or 3.10";

@@ -6,6 +6,7 @@
 #include "core/loader.h"
 #include "core/program_exit.h"
 #include "core/run_loop.h"
+#include "media/printing.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/host/terminal_input.h"
@@ -121,6 +122,8 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.stdin_input = options->stdio || ansi;
     platform_options.terminal_keys = ansi;
     platform_options.windows_dir = options->windows_dir;
+    platform_options.printer_dir = options->printer_dir;
+    platform_options.no_printer = options->printer == "none";
     platform_options.com_ports = options->com_ports;
     platform_options.no_exec = options->no_exec;
     platform_options.help_viewer = options->help_viewer;
@@ -149,6 +152,7 @@ int run_runtime(int argc, const char* const* argv)
         automation.tell(error);
         return exit_program_not_found;
     }
+    EnsureDefaultPrinterProfile(platform.profile());
     if (options->windows_version == "3.10")
         platform.set_windows_version(WindowsVersion{3, 10, 6, 22});
 

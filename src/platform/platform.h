@@ -72,6 +72,8 @@ struct PlatformOptions {
     bool terminal_keys = false; // ... as the keys of a terminal in raw mode (--stdio=ansi)
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
+    std::string printer_dir;  // where the PDF printer writes (empty: the current directory)
+    bool no_printer = false;  // --printer none: no default printer, whatever WIN.INI says
     std::map<int, std::string> com_ports; // COM number -> host device (--com N=DEVICE)
     bool no_exec = false;     // every program start fails as "file not found"
     std::string help_viewer;  // the host program that shows help files; empty: none
@@ -84,6 +86,7 @@ class WindowManager;
 class Gdi;
 class HostBackend;
 class ScriptedInput;
+class PrintSpooler;
 class TerminalKeys;
 
 class Platform {
@@ -118,6 +121,8 @@ public:
     // The window system (USER), its drawing (GDI), the host backend and scripted input.
     WindowManager& user() { return *m_user; }
     Gdi& gdi();
+    // GDI: printer DCs and their drivers (PDF files, CUPS queues).
+    PrintSpooler& printing();
     HostBackend& host() { return *m_host; }
     ScriptedInput& scripted() { return *m_scripted; }
     // Puts a host backend in place of the headless one (the window backend when a display
@@ -186,6 +191,7 @@ private:
     std::unique_ptr<WindowManager> m_user;
     std::unique_ptr<HostBackend> m_host;
     std::unique_ptr<ScriptedInput> m_scripted;
+    std::unique_ptr<PrintSpooler> m_printing;
     std::unique_ptr<TerminalKeys> m_terminal_keys;
     bool m_stdin_open = true;
     bool m_stdin_after_cr = false;

@@ -21,8 +21,7 @@ struct ScriptObjects {
 };
 
 struct DrawingState {
-    ScriptObjects screen;   // the main window's DCs
-    ScriptObjects printer;  // a print job's DC: made during the job, freed at its end
+    ScriptObjects screen;   // the main window's DCs (a print job's objects are the printer's)
     int brush_style = 1;    // BRUSH's last style (1 solid) and hatch, kept for negative styles
     int brush_hatch = 0;
     int charset = 0;        // for the next USEFONT
@@ -43,8 +42,6 @@ void ReplaceScriptBrush(Interpreter& in, int style, std::uint32_t colour, int ha
 // The script font for a control or dialog (WM_SETFONT): 0 when there is none. A font handed
 // out is no longer deleted by the next USEFONT, only at shutdown.
 std::uint16_t HandOutScriptFont(Interpreter& in);
-// At the end of a print job: the printer's script objects are deselected and deleted.
-void ReleasePrinterObjects(Interpreter& in);
 // At shutdown: the displaced objects go back into the DCs and the script objects are deleted.
 void ReleaseScriptObjects(Interpreter& in);
 

@@ -6,6 +6,7 @@
 #include "ui/drawing.h"
 
 #include "core/errors.h"
+#include "media/printing.h"
 #include "platform/gdi/gdi.h"
 #include "platform/platform.h"
 #include "ui/console.h"
@@ -21,13 +22,7 @@ namespace zorv {
 
 DrawingState& drawing(Interpreter& in) { return ui(in).drawing; }
 
-int PageCoordinate(Interpreter& in, int value)
-{
-    if (!ui(in).print_mode)
-        return value;
-    const std::int32_t scaled = static_cast<std::int32_t>(value) * 10;
-    return std::clamp<std::int32_t>(scaled, -32768, 32767);
-}
+int PageCoordinate(Interpreter& in, int value) { return ui(in).print_mode ? PrintCoordinate(value) : value; }
 
 namespace {
 
@@ -60,12 +55,6 @@ std::uint32_t scan_colour(Interpreter& in, char separator, int kind)
 {
     ScanArgument(in, separator, kind);
     return ColourValue(in.reg.long_int, in.true_colour);
-}
-
-ScriptObjects& current_objects(Interpreter& in)
-{
-    DrawingState& d = drawing(in);
-    return ui(in).print_mode ? d.printer : d.screen;
 }
 
 enum class ObjectKind { pen, brush, font };
@@ -112,11 +101,21 @@ void replace(Interpreter& in, ObjectKind kind, std::uint16_t created)
 {
     UiState& u = ui(in);
     Gdi& g = gdi_of(in);
-    ScriptObjects& o = current_objects(in);
+    if (u.print_mode) {
+        // During a print job the objects are the printer's, freed at the end of the job; the
+        // screen's stay as they are.
+        const PrinterObject printer_kind = kind == ObjectKind::pen ? PrinterObject::pen
+            : kind == ObjectKind::brush                           ? PrinterObject::brush
+                                                                   : PrinterObject::font;
+        if (created && !SelectPrinterObject(in, printer_kind, created))
+            g.DeleteObject(created);
+        return;
+    }
+    ScriptObjects& o = drawing(in).screen;
     retire(in, o, kind, u.window_dc, u.shadow_dc);
-    if (!u.print_mode && kind == ObjectKind::brush)
+    if (kind == ObjectKind::brush)
         u.script_brush = created;
-    if (!u.print_mode && kind == ObjectKind::font)
+    if (kind == ObjectKind::font)
         u.script_font = created; // %SCRIPTFONT
     if (!created)
         return;
@@ -353,26 +352,18 @@ void ReplaceScriptBrush(Interpreter& in, int style, std::uint32_t colour, int ha
 
 std::uint16_t HandOutScriptFont(Interpreter& in)
 {
-    ScriptObjects& o = current_objects(in);
+    if (ui(in).print_mode && print_state(in).objects[static_cast<std::size_t>(PrinterObject::font)])
+        return print_state(in).objects[static_cast<std::size_t>(PrinterObject::font)];
+    ScriptObjects& o = drawing(in).screen;
     if (o.font)
         o.font_handed_out = true;
     return o.font;
-}
-
-void ReleasePrinterObjects(Interpreter& in)
-{
-    UiState& u = ui(in);
-    ScriptObjects& o = drawing(in).printer;
-    for (ObjectKind kind : {ObjectKind::pen, ObjectKind::brush, ObjectKind::font})
-        retire(in, o, kind, u.window_dc, u.shadow_dc);
-    o = {};
 }
 
 void ReleaseScriptObjects(Interpreter& in)
 {
     UiState& u = ui(in);
     DrawingState& d = drawing(in);
-    ReleasePrinterObjects(in);
     for (ObjectKind kind : {ObjectKind::brush, ObjectKind::font, ObjectKind::pen})
         retire(in, d.screen, kind, u.window_dc, u.shadow_dc);
     u.script_brush = 0;

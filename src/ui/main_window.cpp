@@ -49,6 +49,9 @@ void on_create(Interpreter& in)
 void on_destroy(Interpreter& in)
 {
     UiState& u = ui(in);
+    // An open print job is finished first: the DC slots then hold the screen's DCs again.
+    if (u.print_mode && u.end_print_job)
+        u.end_print_job(in);
     // What the program showed stays observable for the dumps.
     u.console_snapshot = console_rows(in);
     u.screen_snapshot = user_of(in).screen();
@@ -76,8 +79,10 @@ void on_paint(Interpreter& in, std::uint16_t window)
     u.painting = true;
     Rect r;
     std::uint16_t dc = w.BeginPaint(window, r);
-    if (u.shadow_dc)
-        gdi_of(in).BitBlt(dc, 0, 0, u.screen_width, u.screen_height, u.shadow_dc, 0, 0, rop::srccopy);
+    // While printing, the slots hold the printer's DC: the window shows the real shadow.
+    const std::uint16_t shadow = u.print_mode ? u.saved_shadow_dc : u.shadow_dc;
+    if (shadow)
+        gdi_of(in).BitBlt(dc, 0, 0, u.screen_width, u.screen_height, shadow, 0, 0, rop::srccopy);
     w.EndPaint(window);
     u.painting = false;
 }

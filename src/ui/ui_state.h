@@ -121,6 +121,9 @@ public:
     std::uint16_t script_font = 0; // the font the drawing statements chose, 0 for none
     std::uint32_t background_pixel = 0xFFFFFF; // what CLS filled the surfaces with
     bool print_mode = false;       // set by the printing subsystem while a job is open
+    std::uint16_t saved_window_dc = 0; // the screen's DCs while the slots hold the printer's
+    std::uint16_t saved_shadow_dc = 0;
+    Handler end_print_job = nullptr;   // finishes an open print job (set by the printing subsystem)
     int screen_width = 0;
     int screen_height = 0;
 

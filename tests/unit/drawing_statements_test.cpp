@@ -5,6 +5,7 @@
 
 #include "control_fixture.h"
 
+#include "media/printing.h"
 #include "platform/gdi/gdi.h"
 #include "ui/console.h"
 #include "ui/drawing.h"
@@ -127,6 +128,7 @@ TEST_F(DrawingStatementsTest, PrintModeMultipliesCoordinatesAndSaturates)
     const std::uint16_t shadow_dc = u.shadow_dc;
     u.window_dc = u.shadow_dc = page;
     u.print_mode = true;
+    print_state(in).printer_dc = page;
     EXPECT_EQ(PageCoordinate(in, 12), 120);
     EXPECT_EQ(PageCoordinate(in, 3277), 32767);
     EXPECT_EQ(PageCoordinate(in, -3277), -32768);
@@ -149,10 +151,9 @@ TEST_F(DrawingStatementsTest, PrintModeMultipliesCoordinatesAndSaturates)
     }
     // Objects made during the job are the printer's: the screen's stay as they were.
     run(pen, "0,2,0");
-    EXPECT_NE(u.drawing.printer.pen, 0);
+    EXPECT_NE(print_state(in).objects[0], 0);
     EXPECT_EQ(u.drawing.screen.pen, 0);
-    ReleasePrinterObjects(in);
-    EXPECT_EQ(u.drawing.printer.pen, 0);
+    print_state(in).printer_dc = 0;
     u.print_mode = false;
     u.window_dc = window_dc;
     u.shadow_dc = shadow_dc;

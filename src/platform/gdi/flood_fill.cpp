@@ -25,7 +25,8 @@ bool Gdi::ExtFloodFill(std::uint16_t dc, int x, int y, Colour colour, int kind)
         return false;
     const Region& clip = t.clip;
     const Rect bounds = clip.bounds().intersect(t.surface->bounds());
-    const Point start{t.origin.x + x, t.origin.y + y};
+    const Point at = t.map(Point{x, y});
+    const Point start{t.origin.x + at.x, t.origin.y + at.y};
     auto inside_clip = [&](int px, int py) {
         for (const Rect& c : clip.rects())
             if (c.contains({px, py}))

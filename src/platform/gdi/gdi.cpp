@@ -225,17 +225,26 @@ bool Gdi::DeleteDC(std::uint16_t dc)
     DeviceContext* d = dc_of(dc);
     if (!d)
         return false;
-    if (auto* b = get<BitmapObject>(d->state.bitmap))
+    const bool printer = d->kind == DcKind::printer;
+    const std::uint16_t page = d->state.bitmap;
+    if (auto* b = get<BitmapObject>(page))
         b->selected_into = 0;
     m_objects[dc - handle_base] = std::monostate{};
     m_free.push_back(dc);
+    if (printer && get<BitmapObject>(page)) {
+        m_objects[page - handle_base] = std::monostate{};
+        m_free.push_back(page);
+    }
     return true;
 }
 
 int Gdi::GetDeviceCaps(std::uint16_t dc, int index)
 {
-    if (!dc_of(dc))
+    const DeviceContext* d = dc_of(dc);
+    if (!d)
         return 0;
+    if (d->kind == DcKind::printer)
+        return printer_caps(*d, index);
     const Bitmap& s = m_display.screen();
     switch (index) {
     case caps::horzres: return s.width();
@@ -358,7 +367,9 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
     if (!d)
         return false;
     m_display.settle();
-    if (d->kind == DcKind::memory) {
+    target.window_ext = d->state.map_mode == mm_anisotropic ? d->state.window_ext : Point{1, 1};
+    target.viewport_ext = d->state.map_mode == mm_anisotropic ? d->state.viewport_ext : Point{1, 1};
+    if (d->kind == DcKind::memory || d->kind == DcKind::printer) {
         auto* b = get<BitmapObject>(d->state.bitmap);
         if (!b)
             return false;
@@ -427,8 +438,11 @@ bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
     if (!target_of(dc, t))
         return false;
     const DcState& s = dc_of(dc)->state;
-    if (const FontObject* f = get<FontObject>(s.font); f && f->outline)
-        return text_out_outline(t, s, *f->outline, x, y, text);
+    const Point at = t.map(Point{x, y});
+    x = at.x;
+    y = at.y;
+    if (FontObject* f = get<FontObject>(s.font); f && f->outline)
+        return text_out_outline(t, s, font_for(*f, t), x, y, text);
     const FixedFont& font = stock_font_of(s);
     const int cw = font.cell_width();
     const int ch = font.cell_height();
@@ -540,7 +554,7 @@ bool Gdi::PatBlt(std::uint16_t dc, int x, int y, int width, int height, std::uin
     const bool uses_pattern = ((rop >> 16) & 0xF0) != (((rop >> 16) & 0x0F) << 4);
     if (brush->style == brush_style::hollow && uses_pattern)
         return true;
-    fill_with_rop(t, {x, y, x + width, y + height}, rop, pattern_of(brush, s, t), nullptr, {});
+    fill_with_rop(t, t.map(Rect{x, y, x + width, y + height}), rop, pattern_of(brush, s, t), nullptr, {});
     return true;
 }
 
@@ -550,6 +564,8 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
     DrawTarget t;
     if (!target_of(dest, t) || width <= 0 || height <= 0)
         return false;
+    if (DrawTarget st; t.scaled() || (target_of(src, st) && st.scaled()))
+        return StretchBlt(dest, x, y, width, height, src, src_x, src_y, width, height, rop);
     const DcState& ds = dc_of(dest)->state;
     const Brush* brush = get<Brush>(ds.brush);
     const Pattern pattern = pattern_of(brush, ds, t);
@@ -633,7 +649,7 @@ bool Gdi::FillRect(std::uint16_t dc, const Rect& rect, std::uint16_t brush_handl
         return false;
     if (brush->style == brush_style::hollow)
         return true;
-    fill_with_rop(t, rect, rop::patcopy, pattern_of(brush, dc_of(dc)->state, t), nullptr, {});
+    fill_with_rop(t, t.map(rect), rop::patcopy, pattern_of(brush, dc_of(dc)->state, t), nullptr, {});
     return true;
 }
 
@@ -642,9 +658,10 @@ bool Gdi::SetPixel(std::uint16_t dc, int x, int y, Colour colour)
     DrawTarget t;
     if (!target_of(dc, t))
         return false;
+    const Point at = t.map(Point{x, y});
     Pattern p;
     p.pixel = pixel_of(colour);
-    fill_with_rop(t, {x, y, x + 1, y + 1}, rop::patcopy, p, nullptr, {});
+    fill_with_rop(t, {at.x, at.y, at.x + 1, at.y + 1}, rop::patcopy, p, nullptr, {});
     return true;
 }
 
@@ -653,11 +670,18 @@ Colour Gdi::GetPixel(std::uint16_t dc, int x, int y)
     DrawTarget t;
     if (!target_of(dc, t))
         return 0xFFFFFFFF;
-    const Point p{t.origin.x + x, t.origin.y + y};
+    const Point at = t.map(Point{x, y});
+    const Point p{t.origin.x + at.x, t.origin.y + at.y};
     for (const Rect& clip : t.clip.rects())
         if (clip.contains(p))
             return colour_ref_of(t.surface->row(p.y)[p.x]);
     return 0xFFFFFFFF;
 }
 
+} // namespace zorv
+
+namespace zorv {
+// The object kinds the other parts of the GDI look up.
+template BitmapObject* Gdi::get<BitmapObject>(std::uint16_t);
+template Brush* Gdi::get<Brush>(std::uint16_t);
 } // namespace zorv

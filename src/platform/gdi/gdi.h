@@ -117,6 +117,11 @@ struct Brush {
 struct FontObject {
     std::shared_ptr<const FixedFont> font;
     std::shared_ptr<OutlineFont> outline; // fonts made by CreateFont
+    // The font in the device units of a DC that maps its units (a printer's page), made on
+    // first use there.
+    std::shared_ptr<OutlineFont> mapped;
+    Point mapped_window_ext;
+    Point mapped_viewport_ext;
 };
 struct BitmapObject {
     Bitmap pixels;
@@ -124,7 +129,7 @@ struct BitmapObject {
     std::uint16_t selected_into = 0; // the memory DC that holds it, 0 when none
 };
 
-enum class DcKind { window, memory, information };
+enum class DcKind { window, memory, information, printer };
 
 struct DcState {
     Colour text_colour = 0x000000;
@@ -138,12 +143,25 @@ struct DcState {
     std::uint16_t bitmap = 0;
     Point position; // the current position of MoveTo/LineTo
     std::optional<Region> clip; // the clip region in DC coordinates; none: everything
+    // The mapping of logical to device units: MM_TEXT (1) is one to one; MM_ANISOTROPIC (8)
+    // scales by viewport extent / window extent on each axis.
+    int map_mode = 1;
+    Point window_ext{1, 1};
+    Point viewport_ext{1, 1};
 };
+
+inline constexpr int mm_text = 1;
+inline constexpr int mm_anisotropic = 8;
+inline constexpr int blackonwhite = 1;
+inline constexpr int whiteonblack = 2;
+inline constexpr int coloroncolor = 3;
+inline constexpr int halftone = 4;
 
 struct DeviceContext {
     DcKind kind = DcKind::memory;
     std::uint16_t window = 0;     // window DCs
     bool whole_window = false;    // GetWindowDC: the frame too
+    int printer_dpi = 0;          // printer DCs: dots per inch; they draw on their page bitmap
     DcState state;
 };
 
@@ -152,6 +170,17 @@ struct DrawTarget {
     Bitmap* surface = nullptr;
     Point origin;
     Region clip;
+    // The DC's mapping: logical units to the DC's device units (still without `origin`).
+    // Every drawing call takes its coordinates through map() (and lengths such as pen widths
+    // through map_length()) before it adds `origin`: a printer DC's logical page is far larger
+    // than its page bitmap.
+    Point window_ext{1, 1};
+    Point viewport_ext{1, 1};
+    bool scaled() const { return window_ext != viewport_ext; }
+    Point map(Point logical) const;
+    int map_length(int logical) const;
+    // A logical rectangle given by its corners, in device units, ordered.
+    Rect map(const Rect& logical) const;
 };
 
 class Gdi {
@@ -233,6 +262,29 @@ public:
 
     // A pen's description, or null.
     const Pen* pen_of(std::uint16_t pen) { return get<Pen>(pen); }
+    // Mapping modes (MM_TEXT, MM_ANISOTROPIC). Each returns the previous value, 0 on a bad DC.
+    int SetMapMode(std::uint16_t dc, int mode);
+    bool SetWindowExt(std::uint16_t dc, int x, int y);
+    bool SetViewportExt(std::uint16_t dc, int x, int y);
+
+    // Copies src_w x src_h of `src` onto width x height of `dest`, stretched or shrunk by the
+    // destination's stretch mode (a negative size mirrors), combined by the ternary `rop`.
+    bool StretchBlt(std::uint16_t dest, int x, int y, int width, int height, std::uint16_t src,
+        int src_x, int src_y, int src_w, int src_h, std::uint32_t rop);
+    // The same from pixels that belong to no DC (a device-independent bitmap's).
+    bool StretchDIBits(std::uint16_t dest, int x, int y, int width, int height, int src_x,
+        int src_y, int src_w, int src_h, const Bitmap& picture, std::uint32_t rop);
+    // A bitmap object holding `pixels` (CreateDIBitmap of a DIB once read); 0 when the table
+    // is full.
+    std::uint16_t create_bitmap(Bitmap pixels, int bits_per_pixel);
+    // Bits per pixel of a bitmap object (GetObject), 0 for no bitmap.
+    int bitmap_bits_per_pixel(std::uint16_t bitmap);
+
+    // A printer DC: it draws on a white page bitmap of the given size. Its page is what the
+    // printer's driver takes at the end of each page.
+    std::uint16_t create_printer_dc(int width_px, int height_px, int dpi);
+    Bitmap* printer_page(std::uint16_t dc);
+
     // The window system's own proportional font (captions, menus, message boxes), and text
     // in it with an underlined mnemonic ("&" marks; "&&" draws "&"). Returns the width drawn.
     const UiFont& ui_font() const;
@@ -276,6 +328,12 @@ private:
     bool text_out_outline(const DrawTarget& t, const DcState& s, OutlineFont& font, int x, int y,
         std::string_view text);
     const FixedFont& stock_font_of(const DcState& s);
+    OutlineFont& font_for(FontObject& font, const DrawTarget& t);
+    int printer_caps(const DeviceContext& d, int index) const;
+    // Stretches the source rectangle from s0 to s1 (surface pixels of `src`; s1 may lie left
+    // of or above s0, which mirrors) onto the device rectangle d0..d1 of `t`.
+    void stretch_pixels(const DrawTarget& t, const DcState& s, Point d0, Point d1, const Bitmap& src,
+        Point s0, Point s1, std::uint32_t rop);
 
     DisplaySurface& m_display;
     std::vector<Object> m_objects;

@@ -30,6 +30,10 @@ void Gdi::draw_line(const DrawTarget& t, const DcState& s, Point a, Point b)
         return;
     a = limited(a);
     b = limited(b);
+    // A wide pen is as wide in logical units as the DC maps them; a thin one stays one pixel.
+    const int width = pen->width > 1 && t.scaled()
+        ? std::max(1, std::abs(t.map(Point{pen->width, 0}).x - t.map(Point{0, 0}).x))
+        : pen->width;
     a = {a.x + t.origin.x, a.y + t.origin.y};
     b = {b.x + t.origin.x, b.y + t.origin.y};
     Paint paint;
@@ -39,14 +43,14 @@ void Gdi::draw_line(const DrawTarget& t, const DcState& s, Point a, Point b)
     const Rect& bounds = painter.bounds();
     if (bounds.empty())
         return;
-    if (pen->width > 1) {
-        const double r = pen->width / 2.0;
+    if (width > 1) {
+        const double r = width / 2.0;
         const int top = std::max(bounds.top, static_cast<int>(std::floor(std::min(a.y, b.y) - r)));
         const int bottom = std::min(bounds.bottom, static_cast<int>(std::ceil(std::max(a.y, b.y) + r)) + 1);
         for (int y = top; y < bottom; ++y) {
             int x0 = 0;
             int x1 = 0;
-            if (wide_line_row(a.x, a.y, b.x, b.y, pen->width, y, x0, x1))
+            if (wide_line_row(a.x, a.y, b.x, b.y, width, y, x0, x1))
                 painter.span(y, x0, x1);
         }
         return;
@@ -81,7 +85,7 @@ bool Gdi::LineTo(std::uint16_t dc, int x, int y)
     if (!target_of(dc, t))
         return false;
     DcState& s = dc_of(dc)->state;
-    draw_line(t, s, s.position, {x, y});
+    draw_line(t, s, t.map(s.position), t.map(Point{x, y}));
     s.position = {x, y};
     return true;
 }

@@ -308,13 +308,15 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
     if (!target_of(dc, t))
         return false;
     const DcState& s = dc_of(dc)->state;
-    Rect box{limited(request.box.left), limited(request.box.top), limited(request.box.right),
-        limited(request.box.bottom)};
-    if (box.right < box.left)
-        std::swap(box.left, box.right);
-    if (box.bottom < box.top)
-        std::swap(box.top, box.bottom);
+    // Logical units to the DC's device units, then to the surface.
+    Rect box = t.map(Rect{limited(request.box.left), limited(request.box.top), limited(request.box.right),
+        limited(request.box.bottom)});
+    box = Rect{limited(box.left), limited(box.top), limited(box.right), limited(box.bottom)};
     box = box.offset(t.origin.x, t.origin.y);
+    const Point start = t.map(request.start);
+    const Point end = t.map(request.end);
+    const Point corner{std::abs(t.map(Point{request.corner_width, 0}).x - t.map(Point{0, 0}).x),
+        std::abs(t.map(Point{0, request.corner_height}).y - t.map(Point{0, 0}).y)};
     if (box.empty())
         return true;
     const Pen* pen = get<Pen>(s.pen);
@@ -328,20 +330,24 @@ bool Gdi::draw_shape(std::uint16_t dc, const ShapeRequest& request)
     RoundShape base{static_cast<double>(box.left), static_cast<double>(box.top),
         static_cast<double>(box.right), static_cast<double>(box.bottom), 0, 0};
     if (kind == ShapeKind::round_rect) {
-        base.rx = std::abs(static_cast<double>(request.corner_width)) / 2;
-        base.ry = std::abs(static_cast<double>(request.corner_height)) / 2;
+        base.rx = corner.x / 2.0;
+        base.ry = corner.y / 2.0;
     } else if (kind != ShapeKind::rectangle) {
         base.rx = (box.right - box.left) / 2.0;
         base.ry = (box.bottom - box.top) / 2.0;
     }
-    const int width = has_pen ? std::max(1, pen->width) : 0;
+    // A wide pen is as wide in logical units as the DC maps them; a thin one stays one pixel.
+    const int width = !has_pen ? 0
+        : pen->width > 1 && t.scaled()
+        ? std::max(1, std::abs(t.map(Point{pen->width, 0}).x - t.map(Point{0, 0}).x))
+        : std::max(1, pen->width);
     ShapeRows rows(base, width, has_pen && pen->style == pen_style::inside_frame, has_pen);
 
     // Arcs, pies and chords keep what lies in their sector or on the arc's side of the chord.
     const bool sectored = kind == ShapeKind::arc || kind == ShapeKind::pie || kind == ShapeKind::chord;
     const ArcGeometry arc = sectored
-        ? ArcGeometry(box, base, {limited(request.start.x) + t.origin.x, limited(request.start.y) + t.origin.y},
-              {limited(request.end.x) + t.origin.x, limited(request.end.y) + t.origin.y})
+        ? ArcGeometry(box, base, {limited(start.x) + t.origin.x, limited(start.y) + t.origin.y},
+              {limited(end.x) + t.origin.x, limited(end.y) + t.origin.y})
         : ArcGeometry(box);
     const Sector& sector = arc.sector;
     auto in_fill = [&](int x, int y) {

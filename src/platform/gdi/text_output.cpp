@@ -104,6 +104,23 @@ bool Gdi::text_out_outline(const DrawTarget& t, const DcState& s, OutlineFont& f
     return true;
 }
 
+OutlineFont& Gdi::font_for(FontObject& f, const DrawTarget& t)
+{
+    if (!t.scaled())
+        return *f.outline;
+    if (!f.mapped || f.mapped_window_ext != t.window_ext || f.mapped_viewport_ext != t.viewport_ext) {
+        LogFont r = f.outline->request();
+        r.height = t.map(Point{0, r.height}).y - t.map(Point{0, 0}).y;
+        r.width = t.map(Point{r.width, 0}).x - t.map(Point{0, 0}).x;
+        if (r.height == 0 && f.outline->request().height != 0)
+            r.height = f.outline->request().height < 0 ? -1 : 1;
+        f.mapped = OutlineFont::create(r);
+        f.mapped_window_ext = t.window_ext;
+        f.mapped_viewport_ext = t.viewport_ext;
+    }
+    return f.mapped ? *f.mapped : *f.outline;
+}
+
 bool Gdi::GetTextExtent(std::uint16_t dc, std::string_view text, int& width, int& height)
 {
     DeviceContext* d = dc_of(dc);

@@ -1,6 +1,7 @@
 // The platform object: the window system on its host backend, and where input comes from.
 
 #include "platform/dos/host_names.h"
+#include "platform/gdi/printer_dc.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/host/terminal_input.h"
@@ -69,6 +70,13 @@ Platform::Platform(PlatformOptions options, Automation& automation)
 Platform::~Platform() { remove_windows_drive_folder(); }
 
 Gdi& Platform::gdi() { return m_user->gdi(); }
+
+PrintSpooler& Platform::printing()
+{
+    if (!m_printing)
+        m_printing = std::make_unique<PrintSpooler>(gdi(), m_automation, m_options.printer_dir);
+    return *m_printing;
+}
 
 void Platform::set_host(std::unique_ptr<HostBackend> host)
 {
