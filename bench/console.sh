@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the console headless in a release build (build-bench/): PRINT of 200,000 lines (every
 # line scrolls) and 500 fills of the whole console with coloured text (16,000 rows of 80
-# characters). Prints lines per second for both; with -w also in the window backend on an Xvfb
-# display (xvfb-run), where frames are shown as the output runs.
+# characters); headless only, 20,000 warning boxes and 20,000 times CLS with REPAINT. Prints
+# lines (boxes, clears) per second; with -w the two console programs also in the window backend
+# on an Xvfb display (xvfb-run), where frames are shown as the output runs.
 #
 #   bench/console.sh [-r RUNS] [-w]
 set -euo pipefail
@@ -31,7 +32,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_TESTS=OF
 cmake --build "$build" -j8 --target zorvrun zorvasm >/dev/null
 mkdir -p "$build/programs"
 
-declare -A lines=([print_lines]=200000 [colour_fill]=16000)
+declare -A lines=([print_lines]=200000 [colour_fill]=16000 [warning_boxes]=20000 [cls_repaint]=20000)
+declare -A units=([print_lines]=lines [colour_fill]=lines [warning_boxes]=boxes [cls_repaint]=clears)
 # best_time PROGRAM RUNTIME-OPTIONS...: the fastest of the runs in seconds.
 best_time() {
     local prog=$1 best= t start end
@@ -46,8 +48,8 @@ best_time() {
     echo "$best"
 }
 report() {
-    printf '%-12s %-8s %8d lines  %7.3f s  %10.0f lines/s\n' "$1" "$2" "${lines[$1]}" "$3" \
-        "$(echo "${lines[$1]} / $3" | bc -l)"
+    printf '%-13s %-8s %8d %-6s  %7.3f s  %10.0f %s/s\n' "$1" "$2" "${lines[$1]}" "${units[$1]}" "$3" \
+        "$(echo "${lines[$1]} / $3" | bc -l)" "${units[$1]}"
 }
 
 if [ $in_window = 1 ]; then
@@ -59,7 +61,7 @@ if [ $in_window = 1 ]; then
     exit 0
 fi
 
-for b in print_lines colour_fill; do
+for b in print_lines colour_fill warning_boxes cls_repaint; do
     prog=$build/programs/CONSOLE_${b^^}.ZVC
     "$build/zorvasm" "$here/console/$b.zvs" -o "$prog"
     report "$b" headless "$(best_time "$prog" --headless)"

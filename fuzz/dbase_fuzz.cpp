@@ -4,10 +4,13 @@
 
 #include "data/dbase_table.h"
 #include "data/memo.h"
+#include "values/conversions.h"
 #include "dbase_memory_files.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -21,13 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!t.init("T.DBF") || !t.use())
         return 0;
     ItemList items;
+    std::set<std::string> memos;
     t.get(move::first);
     for (int step = 0; step < 64 && !t.at_end(); ++step) {
         for (int f = 1; f <= t.field_count(); ++f) {
             Text value = t.field_get_n(f);
             if (t.field(f).type == 'N')
                 t.number_get_n(f);
-            if (t.field(f).type == 'M') {
+            // Each memo is read and written once: records that point at the same memo would
+            // only repeat the work (and a memo without its end byte is read to the end of a
+            // file that every write makes longer).
+            if (t.field(f).type == 'M' && memos.insert(std::string(trim_blanks_view(value.view()))).second) {
                 MemoRead(t, value.view(), items);
                 t.memo_block = 0;
                 MemoWrite(t, items);

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Configures and builds the project in build/ (the four executables land there).
-#   scripts/build.sh              optimised build
-#   scripts/build.sh --sanitize   with AddressSanitizer and UndefinedBehaviorSanitizer
+# Configures and builds the project.
+#   scripts/build.sh              the runtime and the tools, optimised (Release), into build/
+#   scripts/build.sh --sanitize   everything with the tests, AddressSanitizer and
+#                                 UndefinedBehaviorSanitizer, into build-asan/
+# JOBS=N limits the parallel compile jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sanitize=OFF
-[ "${1:-}" = "--sanitize" ] && sanitize=ON
-
+jobs="${JOBS:-$(nproc)}"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-if [ -f build/CMakeCache.txt ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=${generator[1]:-Unix Makefiles}" build/CMakeCache.txt; then
-  rm -rf build
+
+configure() {
+  local dir=$1
+  shift
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=${generator[1]:-Unix Makefiles}" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
+}
+
+if [ "${1:-}" = "--sanitize" ]; then
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_SANITIZE=ON
+  cmake --build build-asan -j "$jobs"
+else
+  configure build -DCMAKE_BUILD_TYPE=Release -DZORV_SANITIZE=OFF -DZORV_TESTS=OFF -DZORV_BENCH=OFF
+  cmake --build build -j "$jobs" --target zorvrun zorvasm zorvlist zorvbind
 fi
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_SANITIZE="$sanitize" >/dev/null
-cmake --build build -j "$(nproc)"

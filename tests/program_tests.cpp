@@ -236,7 +236,8 @@ private:
 };
 
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& stdin_file,
-    const fs::path& stdout_file, const fs::path& stderr_file, const std::function<void()>& while_running = {})
+    const fs::path& stdout_file, const fs::path& stderr_file, const fs::path& config_home,
+    const std::function<void()>& while_running = {})
 {
     RunResult result;
     posix_spawn_file_actions_t actions;
@@ -254,11 +255,14 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const f
     bool odbc_sources_given = false;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
-        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0)
+        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0
+            || v.rfind("XDG_CONFIG_HOME=", 0) == 0)
             continue;
         odbc_sources_given = odbc_sources_given || v.rfind("ODBCINI=", 0) == 0;
         env_strings.emplace_back(v);
     }
+    // No settings file of the person running the tests: the config folder is the run's own.
+    env_strings.push_back("XDG_CONFIG_HOME=" + config_home.string());
     // The ODBC tests reach their database as the data source ZORVTEST: an SQLite file in the
     // working folder unless the run names other data sources (the PostgreSQL pass does).
     if (!odbc_sources_given)
@@ -324,7 +328,11 @@ public:
             program_name = names.front();
 
         std::string runtime = ZORV_RUNTIME;
-        if (auto listing = read(m_dir / "program.zvs")) {
+        // `listing` names a listing of the project (an example) to run in place of program.zvs.
+        std::optional<std::string> listing = read(m_dir / "program.zvs");
+        if (auto named = lines_of(m_dir / "listing"); !named.empty())
+            listing = read(fs::path(ZORV_SOURCE_DIR) / named.front());
+        if (listing) {
             auto program = zorv::listing::assemble(*listing);
             ASSERT_TRUE(program.has_value())
                 << (m_dir / "program.zvs").string() << ": " << zorv::listing::describe(program.error());
@@ -390,7 +398,8 @@ public:
         }
 
         fs::path stdin_file = fs::exists(m_dir / "stdin") ? m_dir / "stdin" : fs::path("/dev/null");
-        RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr", [&] {
+        copy_tree(m_dir / "config", root / "config");
+        RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr", root / "config", [&] {
             if (serial)
                 serial->collect();
         });
@@ -406,9 +415,11 @@ public:
             return replace_all(*text, work.string(), "<WORK>");
         };
         check_reference(expected / "exit_code", std::to_string(r.exit_code) + "\n", true);
-        check_reference(expected / "log.jsonl", normalised(root / "log.jsonl"), true);
+        // A run stopped by its command line opens no log: that compares as an empty one.
+        check_reference(expected / "log.jsonl", normalised(root / "log.jsonl").value_or(""), true);
         check_reference(expected / "console.txt", normalised(root / "console.txt"), false);
         check_reference(expected / "stdout", normalised(root / "stdout"), false);
+        check_reference(expected / "stderr", normalised(root / "stderr"), false);
         if (serial)
             check_reference(expected / "serial", serial->received(), true);
         if (screenshot)

@@ -7,23 +7,43 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
+constexpr char usage[] =
+    "usage: zorvasm IN.zvs -o OUT.ZVC\n"
+    "Assembles a listing into a compiled program (the listing format: zorvasm(1)).\n"
+    "  -o OUT.ZVC    the compiled program to write\n"
+    "  --help        this text\n"
+    "  --version     the version\n"
+    "Exit codes: 0 written, 1 the listing cannot be read or assembled, 2 a bad command line.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     std::string in, out;
+    bool bad = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
+        if (a == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("zorvasm %s\n", ZORV_VERSION);
+            return 0;
+        }
+        if (a == "-o" && i + 1 < argc && out.empty())
             out = argv[++i];
-        else if (in.empty() && a != "-o")
+        else if (in.empty() && !a.empty() && a[0] != '-')
             in = a;
         else {
             std::fprintf(stderr, "zorvasm: unexpected argument %s\n", a.c_str());
-            in.clear();
-            break;
+            bad = true;
         }
     }
-    if (in.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: zorvasm IN.zvs -o OUT.ZVC\n");
+    if (bad || in.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: zorvasm IN.zvs -o OUT.ZVC (zorvasm --help for more)\n");
         return 2;
     }
     std::string error;

@@ -6,6 +6,8 @@
 #include "values/variable_statements.h"
 #include "functions/function_families.h"
 #include "data/table_functions.h"
+#include "media/bitmaps.h"
+#include "media/printing.h"
 #include "media/sound_handlers.h"
 #include "data/odbc.h"
 #include "functions/library_calls.h"
@@ -23,6 +25,8 @@ HandlerTables build()
     register_function_families(t);
     register_file_handlers(t);
     register_table_handlers(t);
+    register_printing_handlers(t);
+    register_bitmap_handlers(t);
     register_sound_handlers(t);
     register_odbc_handlers(t);
     register_library_handlers(t);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ struct RuntimeOptions {
     std::string console_dump;
     std::string screenshot;
     bool stdio = false;
+    std::string stdio_mode; // --stdio=ansi or --stdio=lines; empty: ansi on a terminal
+    int scale = 1;          // --scale N: the window's pixels enlarged N times
+    bool fullscreen = false;
     std::map<char, std::string> drives; // upper-case letter -> host folder
+    std::set<char> drives_without_outside_links; // --drive L=DIR,nolinks
     std::map<std::string, std::string> dlls; // DLL name -> host shared library (--dll NAME=PATH)
     std::string windows_version = "3.95";
     std::string printer_dir;
@@ -30,6 +35,8 @@ struct RuntimeOptions {
     std::map<int, std::string> com_ports; // COM number (1..9) -> host device
     bool no_exec = false;                 // every program start fails as "file not found"
     std::string help_viewer;              // the program that shows help files; empty: none
+    bool help = false;    // --help: the usage text, nothing run
+    bool version = false; // --version
 
     // What remains for the program: argument 0 (the runtime's path), then the program
     // arguments.
@@ -39,5 +46,15 @@ struct RuntimeOptions {
 // Parses the command line. On a bad option returns nothing and sets `error`.
 std::optional<RuntimeOptions> parse_runtime_options(int argc, const char* const* argv,
     std::string& error);
+
+// Applies the runtime options at the front of `args` to `o`, over what it holds (a later
+// value wins; --drive per letter; the first --type of the call replaces the text held).
+// Returns the index of the first argument that is not a runtime option, or nothing with
+// `error` set.
+std::optional<std::size_t> apply_runtime_options(RuntimeOptions& o,
+    const std::vector<std::string>& args, std::string& error);
+
+// The runtime's usage text: every runtime option, one line each.
+const char* runtime_usage_text();
 
 } // namespace zorv

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/program_exit.h"
+#include "platform/kernel/codepage.h"
 #include "platform/platform.h"
 #include "values/scanner.h"
 
@@ -27,6 +28,7 @@ void FatalReport(Interpreter& in, std::string_view text)
     in.error.last_kind = 2;
     if (in.error.mode == -1)
         return;
+    TellTerminal(in, text);
     in.platform.MessageBox(in.main_window, line_box_text(in.line_index), text, mb::icon_error);
     // A fatal report ends the program: a failure the caller can tell from a normal end.
     ShutDown(in, exit_runtime_error);
@@ -41,6 +43,7 @@ void WarningReport(Interpreter& in, std::string_view text)
     }
     if (in.error.mode != 1)
         return;
+    TellTerminal(in, std::string("Warnung: ") + std::string(text));
     int answer = in.platform.MessageBox(in.main_window, in.current_line.view(), text,
         mb::icon_exclamation | mb::ok_cancel);
     if (answer == button::cancel) {
@@ -75,6 +78,8 @@ void ReportWarning(Interpreter& in, int number, std::string_view detail)
 void ShutDown(Interpreter& in, int exit_code)
 {
     in.end_modules(exit_code);
+    if (exit_code == exit_normal && in.end_write_failed)
+        exit_code = exit_runtime_error;
     throw ProgramExit{exit_code, exit_code == exit_normal ? EndKind::normal : EndKind::fatal};
 }
 
@@ -84,15 +89,32 @@ void EndImmediately(Interpreter& in)
     throw ProgramExit{exit_closed, EndKind::immediate};
 }
 
+void EndIfInterrupted(Interpreter& in)
+{
+    if (in.interrupt_flag && *in.interrupt_flag) [[unlikely]]
+        EndImmediately(in);
+}
+
 void ReportNotAvailable(Interpreter& in, std::string_view what, std::string_view name)
 {
     std::string caption = std::string(what) + " nicht verf\xFC" "gbar: " + std::string(name);
-    std::fprintf(stderr, "zorvrun: line %d: %s %s is not available in this build\n",
-        in.line_index, what == "Befehl" ? "statement" : what == "Funktion" ? "function" : "system variable",
-        std::string(name).c_str());
+    const char* kind = what == "Befehl" ? "statement" : what == "Funktion" ? "function" : "system variable";
+    TellTerminal(in, std::string(kind) + " " + std::string(name) + " is not available in this build");
     in.platform.MessageBox(in.main_window, line_box_text(in.line_index), caption, mb::icon_error);
     in.error.last_kind = 2;
     ShutDown(in, exit_runtime_error);
+}
+
+void TellTerminal(Interpreter& in, std::string_view text)
+{
+    // The program's name is a host name as it was given (UTF-8); the text is the runtime's.
+    std::string line = in.program.file_name;
+    if (in.line_index > 0)
+        line += (line.empty() ? "line " : " line ") + std::to_string(in.line_index);
+    if (!line.empty())
+        line += ": ";
+    line += ansi_to_utf8(text);
+    in.platform.automation().tell(line);
 }
 
 void st_errormode(Interpreter& in)

@@ -20,10 +20,18 @@ void ReportWarning(Interpreter& in, int number, std::string_view detail);
 // The immediate end (main window closed, Ctrl+C, Ctrl+Break, statement limit): exit code 255.
 // Open files and tables still write what they hold; no script code runs. Never returns.
 [[noreturn]] void EndImmediately(Interpreter& in);
+// Ends the program as EndImmediately does when the user has interrupted the process (Ctrl+C
+// in a terminal, SIGTERM). The run loop asks before every statement; loops that may run long
+// inside one statement (reading a long line, a long search) ask as they go.
+void EndIfInterrupted(Interpreter& in);
 
 // A statement, function or system variable whose handler this build does not have: a loud,
 // fatal report that names it, whatever the error mode.
 [[noreturn]] void ReportNotAvailable(Interpreter& in, std::string_view what, std::string_view name);
+
+// One line on standard error: "zorvrun: PROGRAM.ZVC line N: " and the Windows-1252 text in
+// UTF-8. The place is left out where there is none yet (no program, no line run).
+void TellTerminal(Interpreter& in, std::string_view text);
 
 // ERRORMODE (token 239).
 void st_errormode(Interpreter& in);

@@ -119,6 +119,9 @@ struct Interpreter {
     // Remembered results of scans over the immutable program (partner lines, labels, ...).
     // Off only to check that the cached and the plain paths behave alike.
     bool use_caches = true;
+    // Set when an output the run was asked for at its end (console dump, screenshot) could
+    // not be written: the run then does not end with exit code 0.
+    bool end_output_failed = false;
     ScanCaches* scan_caches = nullptr; // the argument caches (a module), once made
     ControlScanCache* control_scans = nullptr; // the partner lines (a module), once made
 
@@ -133,6 +136,9 @@ struct Interpreter {
     ErrorState error;
     std::int16_t last_command = 0;
     std::uint16_t main_window = 0; // the main window's handle, 0 before it exists
+    // Set by a module that could not write what it held when the program ended: a normal
+    // end then exits as after a runtime error.
+    bool end_write_failed = false;
 
     // Command line of the program (after the runtime's own options).
     std::vector<std::string> arguments;     // arguments[0] is the runtime's own path

@@ -3,12 +3,14 @@
 #include "core/messages.h"
 #include "core/program_exit.h"
 #include "platform/dos/host_names.h"
+#include "platform/kernel/codepage.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
 
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorv {
 
@@ -16,10 +18,29 @@ namespace {
 
 constexpr char loader_caption[] = "Z O R V A N \xB2";
 
-[[noreturn]] void loader_failure(Interpreter& in, int message, const std::string& detail, int code)
+// The bind mark of this executable (see loader.h). Volatile, so that its size is read from the
+// image at run time and the record itself is kept whole.
+const volatile unsigned char zorv_bind_mark[bind_mark_size] = {
+    'Z', 'V', 'B', 'M', 'A', 'R', 'K', '1', 0, 0, 0, 0};
+
+// The running executable's path: its program may be bound to it whatever argv[0] says.
+std::string own_executable(const std::string& argument0)
+{
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : argument0;
+}
+
+[[noreturn]] void loader_failure(Interpreter& in, int message, const std::string& detail, int code,
+    const std::string& note = "")
 {
     std::string text(MessageText(message));
     text += detail;
+    // "Datei nicht gefunden: " names the file itself (as given, a host name); the other
+    // failures name the program.
+    std::string line = detail.empty() && !in.program.file_name.empty()
+        ? in.program.file_name + ": " : std::string();
+    in.platform.automation().tell(line + ansi_to_utf8(MessageText(message)) + detail + note);
     in.platform.MessageBox(0, text, loader_caption, mb::icon_error);
     throw ProgramExit{code, EndKind::loader};
 }
@@ -70,6 +91,14 @@ std::optional<BoundProgram> find_bound_program(const std::string& executable_pat
     if (offset == 0 || offset > size - bind_trailer_size)
         return std::nullopt;
     return BoundProgram{offset, size - bind_trailer_size};
+}
+
+std::uint32_t bound_program_size_of_self()
+{
+    std::uint32_t size = 0;
+    for (int i = 3; i >= 0; --i)
+        size = (size << 8) | zorv_bind_mark[8 + i];
+    return size;
 }
 
 std::string program_name_for_argument(const std::string& argument)
@@ -136,11 +165,28 @@ void LoadProgram(Interpreter& in)
     std::uint64_t end = UINT64_MAX;
     bool bound = false;
     if (!has_argument || argument.empty() || static_cast<unsigned char>(argument[0]) < '1') {
-        if (auto b = find_bound_program(self)) {
-            file_name = self;
+        auto b = find_bound_program(self);
+        std::string holder = self;
+        if (!b && bound_program_size_of_self() != 0) {
+            holder = own_executable(self);
+            b = find_bound_program(holder);
+        }
+        if (b) {
+            file_name = holder;
             begin = b->offset;
             end = b->end;
             bound = true;
+        }
+    }
+    if (const std::uint32_t size = bound_program_size_of_self(); size != 0) {
+        // This executable had a program bound to it: it must still be there, whole.
+        const std::string holder = own_executable(self);
+        auto b = find_bound_program(holder);
+        if (!b || b->end - b->offset != size) {
+            in.program.file_name = holder;
+            loader_failure(in, 906, "", exit_bad_program,
+                " (the program bound to this executable is cut off: was it stripped after "
+                "binding? Strip the runtime first, then bind)");
         }
     }
     if (!bound) {
@@ -158,7 +204,10 @@ void LoadProgram(Interpreter& in)
         }
     }
 
-    std::string host_path = dos::program_host_path(in.platform.dos(), file_name);
+    const std::optional<std::string> found = dos::program_host_path(in.platform.dos(), file_name);
+    if (!found)
+        loader_failure(in, 209, file_name, exit_program_not_found);
+    const std::string& host_path = *found;
     std::ifstream probe(host_path, std::ios::binary | std::ios::ate);
     struct stat st;
     if (!probe || ::stat(host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))

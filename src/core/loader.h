@@ -26,6 +26,15 @@ struct BoundProgram {
 // The bound program of an executable, if it carries one.
 std::optional<BoundProgram> find_bound_program(const std::string& executable_path);
 
+// The bind mark: a record in the runtime's own read-only data, which strip keeps. Unbound it
+// holds its magic and a size of 0; the binder writes the bound program's size into the copy
+// it binds. A mark with a size but no trailer at the end of the file tells a program cut off
+// (by strip after binding, for example) from a runtime that never had one.
+inline constexpr char bind_mark_magic[8] = {'Z', 'V', 'B', 'M', 'A', 'R', 'K', '1'};
+inline constexpr std::size_t bind_mark_size = 12; // the magic, then the size (32-bit LE)
+// The size the running executable's mark holds: 0 when nothing was bound to it.
+std::uint32_t bound_program_size_of_self();
+
 // The program file name for a command-line argument: ".ZVC" is appended when the last path
 // component has no ".".
 std::string program_name_for_argument(const std::string& argument);

@@ -34,6 +34,8 @@ void one_line_conditional(Interpreter& in, bool run_when_true)
 [[noreturn]] void statement_limit_reached(Interpreter& in)
 {
     in.platform.automation().log("{\"event\":\"limit\"}");
+    TellTerminal(in, "--max-statements " + std::to_string(in.statement_limit)
+            + " reached: the program is ended (exit code 255)");
     EndImmediately(in);
 }
 

@@ -276,43 +276,112 @@ void Table::get(std::int32_t n)
 void Table::put(std::int32_t n)
 {
     bool appended = n < 1 || n > m_record_count;
+    if (appended)
+        return append_record();
     std::vector<std::uint8_t> old;
-    bool have_old = false;
-    if (appended) {
-        if (m_record_count == std::numeric_limits<std::int32_t>::max()) {
-            error().set(db_code::record_range, m_file_name);
-            return;
-        }
-        n = m_record_count + 1;
-    } else if (m_index_active) {
-        have_old = read_record_bytes(n, old);
-    }
+    bool have_old = m_index_active && read_record_bytes(n, old);
     std::int64_t at = m_header_length + static_cast<std::int64_t>(n - 1) * m_record_length;
     if (m_data.write(at, m_record.data(), m_record_length) != m_record_length)
         return;
-    if (appended)
-        m_record_count = n;
     m_current = n;
     m_open_state = 2;
-    update_indexes(n, appended, have_old ? &old : nullptr);
+    update_indexes(n, false, have_old ? &old : nullptr);
 }
 
-void Table::update_indexes(std::int32_t n, bool appended, const std::vector<std::uint8_t>* old_record)
+// An append is done when the header counts it. Until then nothing that other readers trust
+// has changed: the record and the end byte go behind the counted records first, then the
+// indexes take its keys, and the header's count comes last. A process killed on the way
+// leaves the table as it was (an index entry of the uncounted record is dropped when the
+// index is next opened), and a write that fails undoes what went before it.
+void Table::append_record()
+{
+    if (m_record_count == std::numeric_limits<std::int32_t>::max()) {
+        error().set(db_code::record_range, m_file_name);
+        return;
+    }
+    const std::int32_t n = m_record_count + 1;
+    const std::int64_t at = m_header_length + static_cast<std::int64_t>(n - 1) * m_record_length;
+    std::vector<std::uint8_t> bytes(m_record);
+    bytes.push_back(eof_byte);
+    if (m_data.write(at, bytes.data(), bytes.size()) != bytes.size()) {
+        restore_end_byte();
+        return;
+    }
+    if (!update_indexes(n, true, nullptr)) {
+        restore_end_byte();
+        return;
+    }
+    if (!write_count(n)) {
+        drop_index_keys(n, m_indexes.size());
+        restore_end_byte();
+        return;
+    }
+    m_record_count = n;
+    m_current = n;
+    m_open_state = 2;
+}
+
+// The header's date (at the first change) and record count, written at once; the header in
+// memory keeps the old count when the write fails.
+bool Table::write_count(std::int32_t count)
+{
+    if (m_open_state != 2) {
+        DbDate d = m_context->date();
+        m_header[1] = static_cast<std::uint8_t>(std::clamp(d.year - 1900, 0, 255));
+        m_header[2] = static_cast<std::uint8_t>(d.month);
+        m_header[3] = static_cast<std::uint8_t>(d.day);
+    }
+    put32(&m_header[4], static_cast<std::uint32_t>(count));
+    if (m_data.write(0, m_header.data(), 8) == 8)
+        return true;
+    put32(&m_header[4], static_cast<std::uint32_t>(m_record_count));
+    return false;
+}
+
+// The end byte behind the counted records, where a failed append wrote a record.
+void Table::restore_end_byte()
+{
+    DbError saved = error();
+    m_data.write(m_header_length + static_cast<std::int64_t>(m_record_count) * m_record_length, &eof_byte, 1);
+    error() = saved;
+}
+
+// The keys of an uncounted record n (the record buffer) go from the open indexes of the
+// first `slots` slots again.
+void Table::drop_index_keys(std::int32_t n, std::size_t slots)
+{
+    DbError saved = error();
+    for (std::size_t i = 0; i < std::min(slots, m_indexes.size()); ++i)
+        if (m_indexes[i] && m_indexes[i]->is_open())
+            m_indexes[i]->remove_last(KeyValue(m_indexes[i]->expression(), *this), n);
+    error() = saved;
+}
+
+bool Table::update_indexes(std::int32_t n, bool appended, const std::vector<std::uint8_t>* old_record)
 {
     if (!m_index_active)
-        return;
+        return true;
     // Every open index follows the record, not only the one that positions the table.
-    for (auto& slot : m_indexes) {
+    for (std::size_t i = 0; i < m_indexes.size(); ++i) {
+        auto& slot = m_indexes[i];
         if (!slot || !slot->is_open())
             continue;
         std::string key = KeyValue(slot->expression(), *this);
+        bool ok = true;
         if (appended || !old_record) {
-            slot->update(key, n, nullptr);
+            ok = slot->update(key, n, nullptr);
         } else {
             std::string old_key = KeyValue(slot->expression(), *this, *old_record);
-            slot->update(key, n, &old_key);
+            ok = slot->update(key, n, &old_key);
+        }
+        if (!ok) {
+            // The indexes before this one took the new record's keys: they give them back.
+            if (appended)
+                drop_index_keys(n, i);
+            return false;
         }
     }
+    return true;
 }
 
 void Table::blank() { std::fill(m_record.begin(), m_record.end(), ' '); }
@@ -480,6 +549,7 @@ void Table::create_index(std::string_view name, std::string_view expression)
         return;
     if (!use())
         return;
+    ix->begin_build();
     for (std::int32_t r = 1; r <= m_record_count; ++r) {
         std::vector<std::uint8_t> bytes;
         if (!read_record_bytes(r, bytes))
@@ -487,6 +557,11 @@ void Table::create_index(std::string_view name, std::string_view expression)
         ix->add(KeyValue(ix->expression(), *this, bytes), r);
         if (error().is_set())
             break;
+    }
+    // The index counts once all its nodes are written; one that could not be is not used.
+    if (!ix->end_build()) {
+        ix->close();
+        return;
     }
     m_indexes[0] = std::move(ix);
     m_index_active = true;
@@ -502,8 +577,10 @@ void Table::open_index_list(std::string_view list)
         if (name.empty() || slot >= m_indexes.size())
             return;
         auto ix = std::make_unique<NdxIndex>(*m_context);
-        if (ix->open(name, *this))
-            m_indexes[slot] = std::move(ix);
+        if (!ix->open(name, *this))
+            return;
+        drop_uncounted_key(*ix);
+        m_indexes[slot] = std::move(ix);
     };
     for (char c : list) {
         if (c == ',' || c == ' ') {
@@ -517,6 +594,28 @@ void Table::open_index_list(std::string_view list)
     open_one();
     // Only an index in slot 1 positions the table.
     m_index_active = m_indexes[0] != nullptr;
+}
+
+// An append that was cut short after its keys reached the index but before the header counted
+// the record (the process was killed) leaves one entry of record count + 1, the last of its
+// key, whose bytes still stand behind the counted records: that entry goes. Records behind
+// the count are never taken into the table: other programs' files may hold bytes there.
+void Table::drop_uncounted_key(NdxIndex& index)
+{
+    if (m_open_state == 0 || index.read_only() || m_record_count == std::numeric_limits<std::int32_t>::max())
+        return;
+    const std::int32_t n = m_record_count + 1;
+    const std::uint64_t end = m_header_length + static_cast<std::uint64_t>(n) * m_record_length;
+    if (m_data.size_bytes() < end)
+        return;
+    DbError saved = error();
+    std::vector<std::uint8_t> bytes;
+    if (read_record_bytes(n, bytes)) {
+        std::string key = KeyValue(index.expression(), *this, bytes);
+        if (!error().is_set())
+            index.remove_last(key, n);
+    }
+    error() = saved;
 }
 
 std::int32_t Table::seek(std::string_view key)
@@ -668,6 +767,9 @@ void Table::pack()
     }
     auto count = static_cast<std::int32_t>(kept.size());
     if (count < m_record_count) {
+        // The new count is in the header before the file is cut behind the kept records.
+        if (!write_count(count))
+            return;
         m_record_count = count;
         m_open_state = 2;
         std::int64_t end = m_header_length + static_cast<std::int64_t>(count) * m_record_length;
@@ -683,6 +785,7 @@ void Table::pack()
         NdxIndex ix(*m_context);
         if (!ix.create(r.name, r.expression, *this, r.date_keys))
             continue;
+        ix.begin_build();
         for (std::int32_t i = 1; i <= m_record_count; ++i) {
             if (!read_record_bytes(i, bytes))
                 break;

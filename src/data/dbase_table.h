@@ -158,7 +158,12 @@ private:
     bool read_header(BlockCache& file);
     void clear_current_field() { m_current_field = CurrentField{}; }
     void set_current_field(int number);
-    void update_indexes(std::int32_t n, bool appended, const std::vector<std::uint8_t>* old_record);
+    bool update_indexes(std::int32_t n, bool appended, const std::vector<std::uint8_t>* old_record);
+    void append_record();
+    bool write_count(std::int32_t count);
+    void restore_end_byte();
+    void drop_index_keys(std::int32_t n, std::size_t slots);
+    void drop_uncounted_key(NdxIndex& index);
     bool pack_memos(std::vector<std::vector<std::int32_t>>& new_blocks, std::vector<std::int32_t>& kept);
     bool copy_memo(BlockCache& target, std::int32_t block, std::int32_t& new_block);
 

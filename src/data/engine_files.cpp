@@ -217,14 +217,18 @@ int DosEngineFileSystem::remove(std::string_view name)
 
 int DosEngineFileSystem::rename(std::string_view from, std::string_view to)
 {
-    const std::string a = m_to_oem(from);
-    const std::string b = m_to_oem(to);
-    const auto names = m_mode();
-    dos::Status s = m_system.rename(a, b, names);
+    return replace_file(m_system, m_to_oem(from), m_to_oem(to), m_mode());
+}
+
+int replace_file(dos::DosFileSystem& system, std::string_view from, std::string_view to, dos::NameMode names)
+{
+    const std::string a(from);
+    const std::string b(to);
+    dos::Status s = system.rename(a, b, names);
     if (s != dos::error::access_denied)
         return s;
-    auto existing = m_system.stat(b, names);
-    auto source = m_system.stat(a, names);
+    auto existing = system.stat(b, names);
+    auto source = system.stat(a, names);
     if (!existing || !source)
         return s;
     // The target exists: it makes room under a name that is free in its directory, and the
@@ -236,23 +240,29 @@ int DosEngineFileSystem::rename(std::string_view from, std::string_view to)
     const std::string target_short = directory + existing.value.short_name;
     const std::string target = directory
         + (existing.value.exact_long_name ? existing.value.long_name : existing.value.short_name);
-    std::string aside;
-    for (int n = 0; n < 1000 && aside.empty(); ++n) {
-        std::string candidate = directory + "ZV$" + std::to_string(n) + ".$$$";
-        if (m_system.stat(candidate, mode).error == dos::error::file_not_found)
-            aside = candidate;
-    }
+    const std::string aside = free_name_beside(system, b);
     if (aside.empty())
         return dos::error::access_denied;
-    if (dos::Status moved = m_system.rename(target_short, aside, mode); moved != dos::error::none)
+    if (dos::Status moved = system.rename(target_short, aside, mode); moved != dos::error::none)
         return moved;
-    s = m_system.rename(source_short, target, mode);
+    s = system.rename(source_short, target, mode);
     if (s != dos::error::none) {
-        m_system.rename(aside, target, mode);
+        system.rename(aside, target, mode);
         return s;
     }
-    m_system.remove(aside, mode);
+    system.remove(aside, mode);
     return file_error::none;
+}
+
+std::string free_name_beside(dos::DosFileSystem& system, std::string_view path)
+{
+    const std::string directory(directory_of(path));
+    for (int n = 0; n < 1000; ++n) {
+        std::string candidate = directory + "ZV$" + std::to_string(n) + ".$$$";
+        if (system.stat(candidate, dos::NameMode::long_names).error == dos::error::file_not_found)
+            return candidate;
+    }
+    return {};
 }
 
 EngineFileSystem& host_file_system()

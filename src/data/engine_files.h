@@ -94,6 +94,14 @@ private:
     NameModeSource m_mode;
 };
 
+// Renames the DOS file `from` to `to` (OEM names), replacing `to` when it exists: the old file
+// is moved aside under a free name first and dropped once the rename succeeded, or put back
+// when it failed. Returns the DOS error code.
+int replace_file(dos::DosFileSystem& system, std::string_view from, std::string_view to, dos::NameMode names);
+// A name of the form "ZV$n.$$$" that no file has, in the directory of `path` (which keeps its
+// drive and directory part); empty when none is free.
+std::string free_name_beside(dos::DosFileSystem& system, std::string_view path);
+
 // The one host file system of the process (stateless).
 EngineFileSystem& host_file_system();
 

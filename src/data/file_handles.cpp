@@ -1,6 +1,7 @@
 #include "data/file_handles.h"
 
 #include "core/errors.h"
+#include "data/engine_files.h"
 #include "data/long_names.h"
 #include "functions/file_functions.h"
 #include "platform/platform.h"
@@ -320,26 +321,45 @@ void st_copyfile(Interpreter& in)
         ReportError(in, 301, destination.view()); // a copy onto itself would empty the file
         return;
     }
-    auto to = system.create(to_name, mode);
+    // The target is replaced only by a complete copy: the bytes go to a free name beside it,
+    // which takes the target's place at the end. A failed copy leaves the old file as it was.
+    auto existing = system.stat(to_name, mode);
+    if (existing && (existing.value.attributes & (dos::attribute::read_only | dos::attribute::directory))) {
+        ReportError(in, 301, destination.view());
+        return;
+    }
+    const std::string temporary = free_name_beside(system, to_name);
+    if (temporary.empty()) {
+        ReportError(in, 301, destination.view());
+        return;
+    }
+    auto to = system.create(temporary, mode);
     if (!to) {
         ReportError(in, 301, destination.view());
         return;
     }
+    auto give_up = [&](int number, std::string_view name) {
+        to.value.reset();
+        system.remove(temporary, mode);
+        ReportError(in, number, name);
+    };
     std::vector<char> buffer(copy_buffer_size);
     for (;;) {
         auto got = from.value->read(buffer.data(), buffer.size());
-        if (!got) {
-            ReportError(in, 302, source.view());
-            return;
-        }
+        if (!got)
+            return give_up(302, source.view());
         if (got.value == 0)
             break;
         auto put = to.value->write(buffer.data(), got.value);
-        if (!put || put.value != got.value) { // a full disk is a failed copy, not a short one
-            ReportError(in, 303, destination.view());
-            return;
-        }
+        if (!put || put.value != got.value) // a full disk is a failed copy, not a short one
+            return give_up(303, destination.view());
     }
+    to.value.reset();
+    if (replace_file(system, temporary, to_name, mode) != dos::error::none)
+        return give_up(303, destination.view());
+    // The copy keeps the hidden and system marks the replaced file had.
+    if (existing && (existing.value.attributes & (dos::attribute::hidden | dos::attribute::system)))
+        system.set_attributes(to_name, existing.value.attributes | dos::attribute::archive, mode);
 }
 
 // The path of CHANGEDIR, MAKEDIR and REMOVEDIR: a trailing "\" goes, except on a drive root.

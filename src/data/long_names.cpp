@@ -48,6 +48,12 @@ Text LongName(Interpreter& in, std::string_view name)
     return full_form(in, name, true);
 }
 
+dos::Result<std::unique_ptr<dos::DosFile>> OpenScriptFile(Interpreter& in, std::string_view name,
+    dos::Access access)
+{
+    return in.platform.dos().open(in.platform.oem().AnsiToOem(name), access, CurrentNameMode(in));
+}
+
 bool RenameLong(Interpreter& in, std::string_view old_name, std::string_view new_name)
 {
     dos::Status s = in.platform.dos().rename(in.platform.oem().AnsiToOem(old_name), in.platform.oem().AnsiToOem(new_name),

@@ -21,6 +21,12 @@ dos::NameMode CurrentNameMode(Interpreter& in);
 Text ShortName(Interpreter& in, std::string_view name);
 // The same with the long form.
 Text LongName(Interpreter& in, std::string_view name);
+// Opens a file the script names: the one way from a script's file name to a file. The name
+// goes to the DOS file system with the services in use, so it is relative to the current
+// drive and directory and never leaves the drives; a name that does not resolve fails with
+// its DOS error. Does not touch the pending DOS error.
+dos::Result<std::unique_ptr<dos::DosFile>> OpenScriptFile(Interpreter& in, std::string_view name,
+    dos::Access access);
 // Renames with the long-name service; true on failure, with the pending DOS error set.
 bool RenameLong(Interpreter& in, std::string_view old_name, std::string_view new_name);
 // Creates (or empties) the file under its long name, in its own directory; true on failure,

@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "data/dbase_table.h"
-#include "ui/item_list.h"
+#include "values/item_list.h"
 
 #include <string_view>
 

@@ -190,6 +190,7 @@ NdxIndex::~NdxIndex() { close(); }
 
 void NdxIndex::damaged(std::string_view what)
 {
+    m_broken = true;
     m_context->error.set(db_code::index_damaged, m_file_name + ": " + std::string(what));
 }
 
@@ -233,12 +234,24 @@ bool NdxIndex::read_header()
     return true;
 }
 
-void NdxIndex::write_header()
+bool NdxIndex::write_header()
 {
     put32(&m_header[0], m_root);
     put32(&m_header[4], m_next_free);
-    if (!m_file->write_at(0, m_header.data(), ndx_block_size))
-        m_context->error.set(db_code::record_range, "Ndx_Put");
+    if (!m_file->write_at(0, m_header.data(), ndx_block_size)) {
+        write_failed();
+        return false;
+    }
+    m_disk_root = m_root;
+    m_disk_next_free = m_next_free;
+    return true;
+}
+
+// A write the file refused (a full disk, a read-only file): the file's error, not the key's.
+void NdxIndex::write_failed()
+{
+    m_failed = true;
+    m_context->error.set(file_error::write_fault, m_file_name);
 }
 
 int NdxIndex::count(const Node& n) const { return get16(n.bytes.data()); }
@@ -274,14 +287,113 @@ bool NdxIndex::check_node(const Node& n)
 bool NdxIndex::write_node(const Node& n)
 {
     if (!m_file->write_at(static_cast<std::uint64_t>(n.block) * ndx_block_size, n.bytes.data(), ndx_block_size)) {
-        m_context->error.set(db_code::record_range, "Ndx_Get/Put");
+        write_failed();
         return false;
     }
     return true;
 }
 
+void NdxIndex::mark(Node* n, int level)
+{
+    n->changed = true;
+    if (m_building)
+        return;
+    for (const auto& c : m_changed)
+        if (c.first == n->block)
+            return;
+    m_changed.emplace_back(n->block, level);
+}
+
+void NdxIndex::mark_new(Node* n)
+{
+    n->changed = true;
+    if (!m_building)
+        m_new_blocks.push_back(n->block);
+}
+
+// A block that a split replaced: once the parent points at the copies nothing points at it,
+// and it is never written before then.
+void NdxIndex::forget(std::uint32_t block)
+{
+    m_freed.push_back(block);
+    std::erase_if(m_changed, [block](const auto& c) { return c.first == block; });
+    if (auto it = m_node_map.find(block); it != m_node_map.end()) {
+        m_nodes.erase(it->second);
+        m_node_map.erase(it);
+    }
+}
+
+std::uint32_t NdxIndex::allocate()
+{
+    if (m_building || m_unused.empty())
+        return m_next_free++;
+    std::uint32_t block = m_unused.back();
+    m_unused.pop_back();
+    return block;
+}
+
+bool NdxIndex::commit()
+{
+    if (m_building)
+        return !m_failed;
+    // A change that ran into a damaged node stopped half way: none of it is written.
+    if (m_broken) {
+        roll_back();
+        return false;
+    }
+    bool ok = !m_failed;
+    auto write = [&](std::uint32_t block) {
+        auto it = m_node_map.find(block);
+        if (ok && it != m_node_map.end()) {
+            ok = write_node(**it->second);
+            (*it->second)->changed = false;
+        }
+    };
+    // New blocks first: nothing on disk points at them yet.
+    for (std::uint32_t b : m_new_blocks)
+        write(b);
+    // The header counts them before a parent points at them; a new root is the header's
+    // own change and comes last, after every node below it.
+    bool new_root = m_root != m_disk_root;
+    if (ok && !new_root && m_next_free != m_disk_next_free)
+        ok = write_header();
+    std::stable_sort(m_changed.begin(), m_changed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& c : m_changed)
+        write(c.first);
+    if (ok && new_root)
+        ok = write_header();
+    m_changed.clear();
+    m_new_blocks.clear();
+    if (!ok) {
+        roll_back();
+        return false;
+    }
+    m_unused.insert(m_unused.end(), m_freed.begin(), m_freed.end());
+    m_freed.clear();
+    return true;
+}
+
+// The cache may hold changes the file never got: it goes, and the index is the file's again.
+void NdxIndex::roll_back()
+{
+    m_nodes.clear();
+    m_node_map.clear();
+    m_changed.clear();
+    m_new_blocks.clear();
+    // Which blocks the file still uses is no longer certain: none is taken again.
+    m_freed.clear();
+    m_unused.clear();
+    m_root = m_disk_root;
+    m_next_free = m_disk_next_free;
+    m_path.clear();
+    m_current_record = 0;
+    m_failed = false;
+    m_broken = false;
+}
+
 NdxIndex::Node* NdxIndex::node(std::uint32_t block)
 {
+    ++m_visits;
     if (auto it = m_node_map.find(block); it != m_node_map.end()) {
         m_nodes.splice(m_nodes.begin(), m_nodes, it->second);
         return m_nodes.front().get();
@@ -293,6 +405,7 @@ NdxIndex::Node* NdxIndex::node(std::uint32_t block)
     Node* n = new_node(block);
     std::int64_t got = m_file->read_at(static_cast<std::uint64_t>(block) * ndx_block_size, n->bytes.data(), ndx_block_size);
     if (got != static_cast<std::int64_t>(ndx_block_size)) {
+        m_broken = true;
         m_context->error.set(db_code::record_range, "Ndx_Get");
         m_node_map.erase(block);
         m_nodes.pop_front();
@@ -329,6 +442,7 @@ bool NdxIndex::open(std::string_view name, Table& table)
     m_file_name = std::string(name).substr(0, max_file_name - 4) + ".NDX";
     int code = 0;
     m_file = m_context->files->open(m_file_name, OpenMode::read_write, code);
+    m_read_only = !m_file;
     if (!m_file)
         m_file = m_context->files->open(m_file_name, OpenMode::read, code);
     if (!m_file) {
@@ -339,6 +453,9 @@ bool NdxIndex::open(std::string_view name, Table& table)
         m_file.reset();
         return false;
     }
+    m_disk_root = m_root;
+    m_disk_next_free = m_next_free;
+    m_failed = m_building = false;
     m_path.clear();
     m_end = m_beginning = false;
     m_context->exact = true;
@@ -399,10 +516,11 @@ bool NdxIndex::create(std::string_view name, std::string_view expression, Table&
     put16(&m_header[16], m_numeric ? 1 : 0);
     put16(&m_header[18], static_cast<std::uint16_t>(m_group));
     std::memcpy(&m_header[24], m_expression.data(), m_expression.size());
-    write_header();
+    m_read_only = m_failed = m_building = false;
+    // The empty root before the header that names it.
     std::array<std::uint8_t, ndx_block_size> empty{};
-    if (!m_file->write_at(ndx_block_size, empty.data(), empty.size())) {
-        m_context->error.set(db_code::record_range, "Ndx_Put/New");
+    if (!m_file->write_at(ndx_block_size, empty.data(), empty.size()) || !write_header()) {
+        write_failed();
         m_file.reset();
         return false;
     }
@@ -411,22 +529,44 @@ bool NdxIndex::create(std::string_view name, std::string_view expression, Table&
     return true;
 }
 
-void NdxIndex::close()
+bool NdxIndex::end_build()
 {
-    if (!m_file)
-        return;
-    // Blocks in block order, so that a file grown by splits never gets a hole.
+    if (!m_building)
+        return true;
+    m_building = false;
+    bool ok = !m_failed;
+    // Blocks in block order, so that a file grown by splits never gets a hole; the header
+    // that names the new root and the blocks in use last.
     std::vector<Node*> changed;
     for (auto& n : m_nodes)
         if (n->changed)
             changed.push_back(n.get());
     std::sort(changed.begin(), changed.end(), [](Node* a, Node* b) { return a->block < b->block; });
-    for (Node* n : changed)
-        write_node(*n);
+    for (Node* n : changed) {
+        ok = ok && write_node(*n);
+        n->changed = false;
+    }
+    ok = ok && write_header();
+    if (!ok)
+        roll_back();
+    m_failed = false;
+    return ok;
+}
+
+bool NdxIndex::close()
+{
+    if (!m_file)
+        return true;
+    bool ok = end_build();
     m_nodes.clear();
     m_node_map.clear();
+    m_changed.clear();
+    m_new_blocks.clear();
+    m_freed.clear();
+    m_unused.clear();
     m_file.reset();
     m_path.clear();
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -671,24 +811,66 @@ void NdxIndex::position_on(const std::vector<std::uint8_t>& search, std::int32_t
 // ---------------------------------------------------------------------------------------------
 // Changes
 
-void NdxIndex::update(std::string_view key_text, std::int32_t n, const std::string* old_key_text)
+
+bool NdxIndex::update(std::string_view key_text, std::int32_t n, const std::string* old_key_text)
 {
     if (!m_file)
-        return;
+        return true;
+    m_broken = false;
     auto search = convert(key_text, true);
     if (old_key_text && sync(n, old_key_text)) {
         if (std::equal(search.begin(), search.end(), m_current_key.begin(), m_current_key.end()))
-            return; // the key did not change: nothing changes at all
+            return true; // the key did not change: nothing changes at all
         remove_current();
+        if (!commit())
+            return false;
     }
     insert(search, n);
-    position_on(search, n);
+    if (!commit())
+        return false;
+    // The new entry is the last of its run of equal keys: found directly, however long the run.
+    if (!last_equal(search) || m_current_record != n)
+        position_on(search, n);
+    return true;
 }
 
 void NdxIndex::add(std::string_view key_text, std::int32_t n)
 {
-    if (m_file)
-        insert(convert(key_text, true), n);
+    if (!m_file)
+        return;
+    m_broken = false;
+    insert(convert(key_text, true), n);
+    commit();
+}
+
+bool NdxIndex::remove_last(std::string_view key_text, std::int32_t n)
+{
+    if (!m_file || m_read_only)
+        return false;
+    m_broken = false;
+    if (!last_equal(convert(key_text, true, false)) || m_current_record != n)
+        return false;
+    remove_current();
+    return commit();
+}
+
+bool NdxIndex::last_equal(const std::vector<std::uint8_t>& search)
+{
+    m_end = m_beginning = false;
+    if (!descend(search, Bound::upper))
+        return false;
+    Level& leaf = m_path.back();
+    if (leaf.index > 0) {
+        --leaf.index;
+        take_current();
+    } else {
+        // The entry before the first key of this leaf ends the leaf before it.
+        take_current();
+        step(false);
+        if (m_beginning)
+            return false;
+    }
+    return m_current_record != 0 && compare(m_current_key.data(), search) == 0;
 }
 
 void NdxIndex::propagate_max(int level, const std::uint8_t* max_key)
@@ -702,7 +884,7 @@ void NdxIndex::propagate_max(int level, const std::uint8_t* max_key)
         int i = m_path[static_cast<std::size_t>(l)].index;
         if (i < count(*p)) {
             std::memmove(entry(*p, i) + 8, max_key, static_cast<std::size_t>(m_key_length));
-            mark(p);
+            mark(p, l);
             return;
         }
     }
@@ -724,7 +906,11 @@ void NdxIndex::insert(const std::vector<std::uint8_t>& search, std::int32_t n)
     put32(at + 4, static_cast<std::uint32_t>(n));
     std::memcpy(at + 8, search.data(), static_cast<std::size_t>(m_key_length));
     set_count(*leaf, c + 1);
-    mark(leaf);
+    // A leaf that overflows is never written as it is: the split writes its two halves.
+    if (c + 1 <= m_keys_per_node)
+        mark(leaf, level);
+    else
+        leaf->changed = true;
     if (i == c) {
         std::vector<std::uint8_t> max(search.begin(), search.end());
         propagate_max(level, max.data());
@@ -743,40 +929,47 @@ void NdxIndex::split(int level)
     int c = count(*old_node);
     int entries = leaf ? c : c + 1;
     int lower = entries / 2;
-    std::uint32_t new_block = m_next_free++;
     std::vector<std::uint8_t> old_bytes(old_node->bytes.begin(), old_node->bytes.end());
     std::vector<std::uint8_t> separator(old_bytes.begin() + 4 + (lower - 1) * m_group + 8,
         old_bytes.begin() + 4 + (lower - 1) * m_group + 8 + m_key_length);
+    // A build splits in place (the upper half stays in the node's block). Any other split
+    // copies both halves into new blocks, so the node on disk stays whole until its parent
+    // points at the copies; the old block is left unused, as emptied blocks are.
+    const bool in_place = m_building;
+    std::uint32_t low_block = allocate();
+    std::uint32_t high_block = in_place ? at.block : allocate();
 
-    // The lower half goes to the new block, the upper half stays.
-    Node* low = new_node(new_block);
+    Node* low = new_node(low_block);
     low->bytes.fill(0);
     std::memcpy(low->bytes.data() + 4, old_bytes.data() + 4, static_cast<std::size_t>(lower) * m_group);
     set_count(*low, leaf ? lower : lower - 1);
-    mark(low);
-    old_node = node(at.block);
-    if (!old_node)
+    mark_new(low);
+    Node* high = in_place ? node(at.block) : new_node(high_block);
+    if (!high)
         return;
     int upper = entries - lower;
-    old_node->bytes.fill(0);
-    std::memcpy(old_node->bytes.data() + 4, old_bytes.data() + 4 + lower * m_group, static_cast<std::size_t>(upper) * m_group);
-    set_count(*old_node, leaf ? upper : upper - 1);
-    mark(old_node);
+    high->bytes.fill(0);
+    std::memcpy(high->bytes.data() + 4, old_bytes.data() + 4 + lower * m_group, static_cast<std::size_t>(upper) * m_group);
+    set_count(*high, leaf ? upper : upper - 1);
+    if (in_place) {
+        mark(high, level);
+    } else {
+        mark_new(high);
+        forget(at.block);
+    }
 
     if (level == 0) {
-        std::uint32_t root_block = m_next_free++;
+        std::uint32_t root_block = allocate();
         Node* root = new_node(root_block);
         root->bytes.fill(0);
-        put32(entry(*root, 0), new_block);
+        put32(entry(*root, 0), low_block);
         std::memcpy(entry(*root, 0) + 8, separator.data(), static_cast<std::size_t>(m_key_length));
-        put32(entry(*root, 1), at.block);
+        put32(entry(*root, 1), high_block);
         set_count(*root, 1);
-        mark(root);
+        mark_new(root);
         m_root = root_block;
-        write_header();
         return;
     }
-    write_header();
     Level up = m_path[static_cast<std::size_t>(level - 1)];
     Node* parent = node(up.block);
     if (!parent)
@@ -785,12 +978,16 @@ void NdxIndex::split(int level)
     std::uint8_t* gap = entry(*parent, up.index);
     std::memmove(gap + m_group, gap, static_cast<std::size_t>(pc + 1 - up.index) * m_group);
     std::memset(gap, 0, static_cast<std::size_t>(m_group));
-    put32(gap, new_block);
+    put32(gap, low_block);
     std::memcpy(gap + 8, separator.data(), static_cast<std::size_t>(m_key_length));
+    put32(gap + m_group, high_block);
     set_count(*parent, pc + 1);
-    mark(parent);
-    if (pc + 1 > m_keys_per_node)
+    if (pc + 1 > m_keys_per_node) {
+        parent->changed = true;
         split(level - 1);
+    } else {
+        mark(parent, level - 1);
+    }
 }
 
 void NdxIndex::remove_current()
@@ -807,7 +1004,7 @@ void NdxIndex::remove_current()
     std::memmove(at, at + m_group, static_cast<std::size_t>(c - 1 - i) * m_group);
     std::memset(entry(*leaf, c - 1), 0, static_cast<std::size_t>(m_group));
     set_count(*leaf, c - 1);
-    mark(leaf);
+    mark(leaf, level);
     if (c - 1 > 0) {
         if (i == c - 1) {
             std::vector<std::uint8_t> max(key(*leaf, c - 2), key(*leaf, c - 2) + m_key_length);
@@ -831,7 +1028,7 @@ void NdxIndex::remove_pointer(int level)
         std::uint8_t* e = entry(*n, at.index);
         std::memmove(e, e + m_group, static_cast<std::size_t>(c - at.index) * m_group);
         set_count(*n, c - 1);
-        mark(n);
+        mark(n, level);
         return;
     }
     if (c > 0) {
@@ -840,7 +1037,7 @@ void NdxIndex::remove_pointer(int level)
         std::vector<std::uint8_t> max(key(*n, c - 1), key(*n, c - 1) + m_key_length);
         set_count(*n, c - 1);
         std::memset(entry(*n, c - 1) + 4, 0, static_cast<std::size_t>(m_group - 4));
-        mark(n);
+        mark(n, level);
         propagate_max(level, max.data());
         return;
     }
@@ -850,7 +1047,7 @@ void NdxIndex::remove_pointer(int level)
         return;
     }
     n->bytes.fill(0); // a root without pointers becomes an empty leaf
-    mark(n);
+    mark(n, level);
 }
 
 } // namespace zorv

@@ -1,8 +1,18 @@
 #pragma once
 // NDX indexes: a B-tree of 512-byte nodes over the records of one table, ordered by a key
-// computed from each record. Nodes go through a node cache with deferred write-back; every
-// header and node read from disk is checked before it is used, so a damaged file gives the
-// database error (code index_damaged) and never a wild read or a hang.
+// computed from each record. Nodes go through a node cache; every header and node read from
+// disk is checked before it is used, so a damaged file gives the database error (code
+// index_damaged) and never a wild read or a hang.
+//
+// Changes reach the file when the operation that makes them ends, in an order that leaves a
+// valid tree on disk after every single write: a node that splits is copied into two new
+// blocks, the new blocks are written before the header that counts them, and the header
+// before the parent that points at them (a root split commits with the header's new root).
+// A process killed between two writes, or a write refused by a full disk, leaves the old tree
+// or the new one. A failed write sets the database error (write fault, the file name) and
+// the index in memory goes back to what the file holds. Only the build of a new index defers
+// its writes to the end (`begin_build` / `end_build`): until then the file holds nothing of
+// value.
 
 #include "data/dbase_table.h"
 
@@ -53,8 +63,9 @@ public:
     // A new index file `name` + ".NDX" with a header and an empty root (nothing indexed yet).
     bool create(std::string_view name, std::string_view expression, Table& table,
         DateKeys date_keys = DateKeys::yyyymmdd);
-    // IndexClose: writes every changed node and closes the file.
-    void close();
+    // IndexClose: writes what a build still holds and closes the file; false when a write
+    // failed (the database error is set).
+    bool close();
     bool is_open() const { return m_file != nullptr; }
 
     // IndexFind: the record of the first key equal to the search key (a prefix search when
@@ -66,10 +77,21 @@ public:
     // as the index holds it and makes the search direct instead of a scan.
     bool sync(std::int32_t n, const std::string* key_text = nullptr);
     // IndexUpdate: keeps the index in step with a written record. `old_key_text` is the key
-    // the record had before (nothing for an append).
-    void update(std::string_view key_text, std::int32_t n, const std::string* old_key_text);
+    // the record had before (nothing for an append). False when the change could not be
+    // written (the database error is set; the file keeps the index as it was).
+    bool update(std::string_view key_text, std::int32_t n, const std::string* old_key_text);
     // Inserts the key of record n behind all equal keys, without positioning (index builds).
     void add(std::string_view key_text, std::int32_t n);
+    // Removes the entry of record n when it is the last entry with this key (where the
+    // newest key of a run of equal keys stands); true when one was removed.
+    bool remove_last(std::string_view key_text, std::int32_t n);
+    // While a new index is built, nodes stay in the cache; `end_build` writes them in block
+    // order and then the header. False when a write failed.
+    void begin_build() { m_building = true; }
+    bool end_build();
+    bool read_only() const { return m_read_only; }
+    // How many times a node was asked for, from the cache or the file (for measurements).
+    std::uint64_t nodes_visited() const { return m_visits; }
 
     const std::string& file_name() const { return m_file_name; }
     const std::string& expression() const { return m_expression; }
@@ -93,11 +115,21 @@ private:
     };
 
     bool read_header();
-    void write_header();
+    bool write_header();
     Node* node(std::uint32_t block);
     Node* new_node(std::uint32_t block);
-    void mark(Node* n) { n->changed = true; }
+    // A node changed in place at a level of the path (0 the root), or a new block.
+    void mark(Node* n, int level);
+    void mark_new(Node* n);
+    void forget(std::uint32_t block);
+    // A block for a new node: one that an earlier operation left unused, or the next free.
+    std::uint32_t allocate();
+    // Writes what the operation changed, in the order that keeps the tree on disk valid;
+    // after a failure the cache is dropped and the index is what the file holds.
+    bool commit();
+    void roll_back();
     bool write_node(const Node& n);
+    void write_failed();
     void damaged(std::string_view what);
 
     int count(const Node& n) const;
@@ -131,6 +163,8 @@ private:
     void split(int level);
     void remove_pointer(int level);
     void position_on(const std::vector<std::uint8_t>& search, std::int32_t n);
+    // Positions on the last entry whose key equals `search`; false when there is none.
+    bool last_equal(const std::vector<std::uint8_t>& search);
     void detect_date_keys(Table& table);
 
     DbContext* m_context;
@@ -140,6 +174,13 @@ private:
     std::string m_expression;
     std::uint32_t m_root = 1;
     std::uint32_t m_next_free = 2;
+    std::uint32_t m_disk_root = 1; // as the header in the file says
+    std::uint32_t m_disk_next_free = 2;
+    bool m_read_only = false;
+    bool m_building = false;
+    bool m_failed = false; // a write of the operation in progress failed
+    bool m_broken = false; // the operation in progress met a damaged node
+    std::uint64_t m_visits = 0;
     int m_key_length = 0;
     int m_keys_per_node = 0;
     int m_group = 0;
@@ -152,6 +193,14 @@ private:
     std::int32_t m_current_record = 0;
     bool m_end = false;
     bool m_beginning = false;
+
+    // What the operation in progress changed: nodes in place (block, level) and new blocks.
+    std::vector<std::pair<std::uint32_t, int>> m_changed;
+    std::vector<std::uint32_t> m_new_blocks;
+    // Blocks a split replaced: unused once the operation's writes are done (`m_freed`), and
+    // from then on taken for new nodes before the file grows (`m_unused`).
+    std::vector<std::uint32_t> m_freed;
+    std::vector<std::uint32_t> m_unused;
 
     // The node cache: most recently used first.
     std::list<std::unique_ptr<Node>> m_nodes;

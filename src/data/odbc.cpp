@@ -9,7 +9,7 @@
 #include "platform/kernel/odbc_module.h"
 #include "platform/platform.h"
 #include "ui/console.h"
-#include "ui/item_list.h"
+#include "values/item_list.h"
 #include "ui/ui_state.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -259,6 +259,7 @@ void fetch_result_set(Interpreter& in, OdbcState& s, std::uint16_t statement, in
     }
     s.rows = 0;
     for (;;) {
+        EndIfInterrupted(in); // a long result into the item list or SQL.DAT does not pump
         const std::int16_t rc = s.odbc->SQLFetch(statement);
         s.last_return = rc;
         if (rc == odbc::no_data)

@@ -1,13 +1,17 @@
 #include "data/table_functions.h"
 
 #include "core/errors.h"
+#include "core/messages.h"
 #include "data/long_names.h"
+#include "platform/kernel/codepage.h"
 #include "platform/platform.h"
 #include "data/memo.h"
 #include "data/ndx_index.h"
-#include "ui/item_list.h"
+#include "values/item_list.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
+
+#include <cstdio>
 
 namespace zorv {
 
@@ -25,13 +29,32 @@ TableState& table_state(Interpreter& in)
     return s;
 }
 
-void TableState::on_end(Interpreter&, int)
+void TableState::on_end(Interpreter& in, int)
 {
     for (auto& t : tables) {
-        if (t)
-            t->close();
+        if (!t)
+            continue;
+        context.error.clear();
+        t->close();
+        if (context.error.is_set())
+            report_end_failure(in, context.error);
         t.reset();
     }
+    context.error.clear();
+}
+
+// What a table could not write when the program ended is lost: the user learns of it on
+// standard error and, unless the program silenced warnings, in a box (with OK only: no
+// script runs any more), and the run does not count as a normal end.
+void TableState::report_end_failure(Interpreter& in, const DbError& e)
+{
+    int number = db_message_number(e.code);
+    std::string detail = e.detail.empty() ? "!" : (number == 600 ? e.detail : ": " + e.detail);
+    std::string text = std::string(MessageText(number)) + detail;
+    std::fprintf(stderr, "zorvrun: %s\n", ansi_to_utf8(text).c_str());
+    if (in.error.mode == 1 || in.error.mode == 2)
+        in.platform.MessageBox(in.main_window, in.current_line.view(), text, mb::icon_exclamation | mb::ok);
+    in.end_write_failed = true;
 }
 
 namespace {
@@ -225,6 +248,7 @@ void fn_dblocate(Interpreter& in)
     DbError& e = db_error(in);
     bool found = false;
     while (!t->at_end()) {
+        EndIfInterrupted(in); // a search through a long table
         Text content = UpperText(t->field_get(field.view()).view());
         if (e.code == db_code::field_get_name)
             e.clear(); // a field that does not exist has no content: nothing is found

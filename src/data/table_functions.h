@@ -22,6 +22,7 @@ struct TableState : Module {
     // changed index nodes reach their files.
     void on_end(Interpreter&, int) override;
     void close_files(Interpreter& in) override { on_end(in, 0); }
+    void report_end_failure(Interpreter& in, const DbError& e);
 };
 
 TableState& table_state(Interpreter& in);

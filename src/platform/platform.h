@@ -18,6 +18,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/sound/sound_driver.h"
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,8 +69,11 @@ struct PlatformOptions {
     int screen_width = 1024;
     int screen_height = 768;
     bool stdin_input = false; // typed input also comes from standard input (--stdio)
+    bool terminal_keys = false; // ... as the keys of a terminal in raw mode (--stdio=ansi)
     std::string windows_dir;  // empty: the per-user default (ProfileService)
     int oem_code_page = 850;  // the OEM character set of AnsiToOem / OemToAnsi
+    std::string printer_dir;  // where the PDF printer writes (empty: the current directory)
+    bool no_printer = false;  // --printer none: no default printer, whatever WIN.INI says
     std::map<int, std::string> com_ports; // COM number -> host device (--com N=DEVICE)
     bool no_exec = false;     // every program start fails as "file not found"
     std::string help_viewer;  // the host program that shows help files; empty: none
@@ -82,6 +86,8 @@ class WindowManager;
 class Gdi;
 class HostBackend;
 class ScriptedInput;
+class PrintSpooler;
+class TerminalKeys;
 
 class Platform {
 public:
@@ -115,6 +121,8 @@ public:
     // The window system (USER), its drawing (GDI), the host backend and scripted input.
     WindowManager& user() { return *m_user; }
     Gdi& gdi();
+    // GDI: printer DCs and their drivers (PDF files, CUPS queues).
+    PrintSpooler& printing();
     HostBackend& host() { return *m_host; }
     ScriptedInput& scripted() { return *m_scripted; }
     // Puts a host backend in place of the headless one (the window backend when a display
@@ -123,7 +131,12 @@ public:
     // USER: waits until a message is queued. Scripted input is delivered here, one event per
     // wait, before the host's input; then standard input (--stdio), then the host window.
     // False when no input can come any more (headless with everything used up).
+    // Also false once the process is interrupted (see set_interrupt_flag), so that modal
+    // loops of the window system end and the program can end.
     bool WaitMessage(std::uint16_t main_window);
+    // The flag that a signal handler sets when the user interrupts the process (Ctrl+C in a
+    // terminal, SIGTERM); nothing by default.
+    void set_interrupt_flag(const volatile std::sig_atomic_t* flag) { m_interrupt_flag = flag; }
     // Moves the host's waiting input into the queue and shows the screen's changes.
     void poll_host();
     // The DOS file system: drives, directories, files, long names.
@@ -178,11 +191,14 @@ private:
     std::unique_ptr<WindowManager> m_user;
     std::unique_ptr<HostBackend> m_host;
     std::unique_ptr<ScriptedInput> m_scripted;
+    std::unique_ptr<PrintSpooler> m_printing;
+    std::unique_ptr<TerminalKeys> m_terminal_keys;
     bool m_stdin_open = true;
     bool m_stdin_after_cr = false;
     std::uint16_t m_main_window_hint = 0;
     std::string m_host_title;
     int m_cursor_count = 0;
+    const volatile std::sig_atomic_t* m_interrupt_flag = nullptr;
     GlobalMemory m_memory;
     ProfileService m_profile{m_options.windows_dir};
     OemCodePage m_oem{m_options.oem_code_page};

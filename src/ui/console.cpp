@@ -118,6 +118,20 @@ struct ConsoleDrawing {
     }
 };
 
+} // namespace
+
+TerminalView* console_terminal(Interpreter& in)
+{
+    UiState& u = ui(in);
+    if (!u.terminal || !u.window_created)
+        return nullptr;
+    if (!u.terminal->begun())
+        u.terminal->begin(usable_rows(u.console), usable_columns(u.console));
+    return u.terminal.get();
+}
+
+namespace {
+
 void show_span(Interpreter& in, int left, int right)
 {
     ConsoleState& c = ui(in).console;
@@ -138,6 +152,8 @@ void show_span(Interpreter& in, int left, int right)
     std::string chars(reinterpret_cast<const char*>(cell(c, left, c.cursor_row)),
         static_cast<std::size_t>(right - left));
     d.text(x, y, chars);
+    if (TerminalView* t = console_terminal(in))
+        t->span(c.cursor_row, left, chars, c.attribute, c.font == 1);
 }
 
 // What a line end scrolls: the client area and the console's cells below or beside it, so
@@ -180,6 +196,8 @@ void scroll_up(Interpreter& in)
     c.first_line = (c.first_line + 1) % rows;
     if (std::uint8_t* bottom = cell(c, 0, rows - 1))
         std::fill(bottom, bottom + columns, ' ');
+    if (TerminalView* t = console_terminal(in))
+        t->scroll(TerminalView::nearest_colour(u.background_pixel));
     const Rect area = scroll_area(in);
     if (!c.defer_scrolls) {
         scroll_surfaces(in, 1, area, u.background_pixel);
@@ -208,7 +226,7 @@ void ConsoleWrite(Interpreter& in, std::string_view characters)
     EnsureMainWindow(in);
     UiState& u = ui(in);
     ConsoleState& c = u.console;
-    if (u.options.stdio && !u.stdio_echo_suppressed) {
+    if (u.options.stdio && !u.options.ansi && !u.stdio_echo_suppressed) {
         std::string out;
         for (char ch : characters)
             if (ch != '\r')
@@ -264,6 +282,10 @@ void ConsoleWrite(Interpreter& in, std::string_view characters)
     show_span(in, left, right);
     c.cursor_column = std::clamp(c.cursor_column, 0, std::max(columns - 1, 0));
     c.cursor_row = std::clamp(c.cursor_row, 0, std::max(rows - 1, 0));
+    if (TerminalView* t = console_terminal(in)) {
+        t->cursor(c.cursor_row, c.cursor_column);
+        t->flush();
+    }
 }
 
 std::uint8_t ConsoleReadKey(Interpreter& in)
@@ -369,8 +391,13 @@ void ClearConsole(Interpreter& in)
 void SetConsoleCursor(Interpreter& in, int column, int row)
 {
     ConsoleState& c = ui(in).console;
-    c.cursor_column = std::clamp(column - 1, 0, std::max(usable_columns(c) - 1, 0));
-    c.cursor_row = std::clamp(row - 1, 0, std::max(usable_rows(c) - 1, 0));
+    // Before the main window exists there is no buffer yet: the console size alone limits
+    // the cursor, and the window's creation keeps it.
+    const bool buffered = c.capacity_columns > 0 && c.capacity_rows > 0;
+    const int columns = buffered ? usable_columns(c) : c.columns;
+    const int rows = buffered ? usable_rows(c) : c.rows;
+    c.cursor_column = std::clamp(column - 1, 0, std::max(columns - 1, 0));
+    c.cursor_row = std::clamp(row - 1, 0, std::max(rows - 1, 0));
 }
 
 void DrawCellText(Interpreter& in, int column, int row, std::string_view text, int count, int font)
@@ -390,6 +417,11 @@ void DrawCellText(Interpreter& in, int column, int row, std::string_view text, i
         ConsoleDrawing d(in, c.font);
         d.text(col * c.cell_width, r * c.cell_height, s);
         d.text(col * c.cell_width, r * c.cell_height + 1, s);
+    }
+    if (TerminalView* t = console_terminal(in)) {
+        t->span(r, col, s, c.attribute, c.font == 1);
+        t->cursor(c.cursor_row, c.cursor_column);
+        t->flush();
     }
     c.font = saved;
 }

@@ -29,6 +29,8 @@ void FlushConsole(Interpreter& in);
 void SetConsoleCursor(Interpreter& in, int column, int row);
 // Draws text at a 1-based cell without storing it in the console buffer.
 void DrawCellText(Interpreter& in, int column, int row, std::string_view text, int count, int font);
+// The console's picture on the terminal (--stdio=ansi), begun on first use; null without.
+TerminalView* console_terminal(Interpreter& in);
 // The console's rows as they stand (Windows-1252), trailing blanks removed.
 std::vector<std::string> console_rows(Interpreter& in);
 // Recomputes the console's buffer-safe size after the window or the console size changed.

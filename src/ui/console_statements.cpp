@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
+#include "ui/drawing.h"
 #include "ui/ui_handlers.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -63,7 +64,9 @@ void write_item(Output& out)
         }
         break;
     }
-    case ValueKind::integer:
+    // Kind 2 prints the integer register: a long read through an integer slot shows its
+    // low 16 bits, as the integer it now is.
+    case ValueKind::integer: out.write(LongToText(r.integer, in.width).view()); break;
     case ValueKind::long_int: out.write(LongToText(r.long_int, in.width).view()); break;
     case ValueKind::floating: out.write(FloatToText(r.floating, in.decimals, in.width).view()); break;
     case ValueKind::none: break;
@@ -194,19 +197,19 @@ void st_cls(Interpreter& in)
     ClearConsole(in);
     UiState& u = ui(in);
     Gdi& g = gdi_of(in);
-    std::uint16_t brush = g.GetStockObject(stock::white_brush);
     if (with_colour) {
-        brush = g.CreateSolidBrush(colour);
-        g.SelectObject(u.window_dc, brush);
-        g.SelectObject(u.shadow_dc, brush);
-        if (u.script_brush)
-            g.DeleteObject(u.script_brush);
-        u.script_brush = brush;
+        // A new script brush of the colour.
+        ReplaceScriptBrush(in, brush_style::solid, colour, 0);
     } else {
+        const std::uint16_t brush = g.GetStockObject(stock::white_brush);
         g.SelectObject(u.window_dc, brush);
         g.SelectObject(u.shadow_dc, brush);
     }
     u.background_pixel = pixel_of(colour);
+    if (TerminalView* t = console_terminal(in)) {
+        t->clear(TerminalView::nearest_colour(u.background_pixel));
+        t->flush();
+    }
     g.PatBlt(u.window_dc, 0, 0, u.screen_width, u.screen_height, rop::patcopy);
     g.PatBlt(u.shadow_dc, 0, 0, u.screen_width, u.screen_height, rop::patcopy);
     user_of(in).InvalidateRect(u.main_window, nullptr, false);

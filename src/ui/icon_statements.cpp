@@ -91,8 +91,7 @@ void st_drawfileicon(Interpreter& in)
     const Point at = scan_position(in);
     const Text short_name = ShortName(in, file.view());
     std::string bytes;
-    auto f = in.platform.dos().open(in.platform.oem().AnsiToOem(short_name.view()), dos::Access::read,
-        CurrentNameMode(in));
+    auto f = OpenScriptFile(in, short_name.view(), dos::Access::read);
     if (f) {
         // An icon file is small; a larger one is no icon file.
         char buffer[4096];

@@ -49,6 +49,9 @@ void on_create(Interpreter& in)
 void on_destroy(Interpreter& in)
 {
     UiState& u = ui(in);
+    // An open print job is finished first: the DC slots then hold the screen's DCs again.
+    if (u.print_mode && u.end_print_job)
+        u.end_print_job(in);
     // What the program showed stays observable for the dumps.
     u.console_snapshot = console_rows(in);
     u.screen_snapshot = user_of(in).screen();
@@ -76,8 +79,10 @@ void on_paint(Interpreter& in, std::uint16_t window)
     u.painting = true;
     Rect r;
     std::uint16_t dc = w.BeginPaint(window, r);
-    if (u.shadow_dc)
-        gdi_of(in).BitBlt(dc, 0, 0, u.screen_width, u.screen_height, u.shadow_dc, 0, 0, rop::srccopy);
+    // While printing, the slots hold the printer's DC: the window shows the real shadow.
+    const std::uint16_t shadow = u.print_mode ? u.saved_shadow_dc : u.shadow_dc;
+    if (shadow)
+        gdi_of(in).BitBlt(dc, 0, 0, u.screen_width, u.screen_height, shadow, 0, 0, rop::srccopy);
     w.EndPaint(window);
     u.painting = false;
 }
@@ -235,7 +240,19 @@ void EnsureMainWindow(Interpreter& in)
     u.main_window = window;
     in.main_window = window;
     u.main_menu = menu;
-    w.SetWindowPos(window, 0, u.window_x, u.window_y, u.window_width, u.window_height, swp::nozorder);
+    int width = u.window_width;
+    int height = u.window_height;
+    if (!u.window_size_set) {
+        // The default size is the client area's: the frame, caption and menu bar come on
+        // top, so the console's last rows are not hidden under the frame.
+        w.SetWindowPos(window, 0, u.window_x, u.window_y, width, height, swp::nozorder);
+        Rect outer, client;
+        w.GetWindowRect(window, outer);
+        w.GetClientRect(window, client);
+        width += outer.width() - client.width();
+        height += outer.height() - client.height();
+    }
+    w.SetWindowPos(window, 0, u.window_x, u.window_y, width, height, swp::nozorder);
     w.ShowWindow(window, sw::shownormal);
     u.window_dc = w.GetDC(window);
     g.SetStretchBltMode(u.window_dc, 3);

@@ -23,6 +23,8 @@ void RecordCharacter(Interpreter& in, std::uint8_t code)
 
 void PumpMessages(Interpreter& in)
 {
+    // Every wait pumps: an interrupt ends a statement that waits for input or reads a long line.
+    EndIfInterrupted(in);
     UiState& u = ui(in);
     WindowManager& w = user_of(in);
     in.platform.poll_host();
@@ -60,6 +62,14 @@ void WaitForInput(Interpreter& in)
     // Nothing can come any more: the main window is closed for the program, which then ends
     // with the exit code of a closed window.
     WindowManager& w = user_of(in);
+    if (!u.told_no_input) {
+        u.told_no_input = true;
+        TellTerminal(in, in.platform.options().stdin_input
+                ? "the program waits for input, and no scripted input is left and standard "
+                  "input has ended: its window is closed (exit code 255)"
+                : "the program waits for input and no scripted input is left: its window is "
+                  "closed (exit code 255)");
+    }
     if (u.main_window && w.IsWindow(u.main_window) && !u.exhausted_once) {
         u.exhausted_once = true;
         w.PostMessage(u.main_window, wm::close, 0, 0);

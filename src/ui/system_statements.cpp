@@ -7,7 +7,7 @@
 #include "platform/user/dde_server.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
-#include "ui/item_list.h"
+#include "values/item_list.h"
 #include "ui/ui_handlers.h"
 #include "values/scanner.h"
 

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
+#include "ui/drawing.h"
 
 #include <cstdio>
 
@@ -23,33 +24,40 @@ void deliver_due_events(Interpreter& in)
     in.scripted_event_at = s.next_at();
 }
 
-void write_console_dump(Interpreter& in, const std::string& path)
+bool write_console_dump(Interpreter& in, const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "zorvrun: cannot write the console dump %s\n", path.c_str());
-        return;
-    }
+    if (!f)
+        return false;
+    bool ok = true;
     for (const std::string& row : console_rows(in)) {
         std::string line = ansi_to_utf8(row);
         line.push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), f);
+        ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && ok;
     }
-    std::fclose(f);
+    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace
 
 void UiState::on_end(Interpreter& in, int)
 {
-    if (!options.console_dump.empty())
-        write_console_dump(in, options.console_dump);
+    if (!options.console_dump.empty() && !write_console_dump(in, options.console_dump)) {
+        std::fprintf(stderr, "zorvrun: cannot write the console dump %s\n", options.console_dump.c_str());
+        in.end_output_failed = true;
+    }
     if (!options.screenshot.empty()) {
         const Bitmap& screen = window_created || !screen_snapshot ? in.platform.user().screen()
                                                                   : *screen_snapshot;
-        if (!write_png(screen, options.screenshot.c_str()))
+        if (!write_png(screen, options.screenshot.c_str())) {
             std::fprintf(stderr, "zorvrun: cannot write the screenshot %s\n", options.screenshot.c_str());
+            in.end_output_failed = true;
+        }
     }
+    // The script's pen, brush and fonts go before the window and its DCs.
+    ReleaseScriptObjects(in);
+    if (terminal)
+        terminal->end();
     // The window does not stay open after the program.
     if (window_created && main_window)
         in.platform.user().DestroyWindow(main_window);
@@ -58,6 +66,8 @@ void UiState::on_end(Interpreter& in, int)
 void configure_ui(Interpreter& in, const UiOptions& options)
 {
     ui(in).options = options;
+    if (options.ansi)
+        ui(in).terminal = std::make_unique<TerminalView>(1);
     in.pump_messages = pump_between_statements;
     in.repaint_main_window = RepaintMainWindow;
     in.scripted_event_due = deliver_due_events;
@@ -88,6 +98,7 @@ void register_ui_handlers(HandlerTables& t)
     register_menu_statements(t);
     register_icon_statements(t);
     register_event_variables(t);
+    register_drawing_statements(t);
     register_system_statements(t);
 }
 

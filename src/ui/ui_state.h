@@ -4,8 +4,11 @@
 
 #include "core/interpreter.h"
 #include "platform/gdi/bitmap.h"
+#include "ui/drawing.h"
+#include "ui/terminal_view.h"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +20,7 @@ struct UiOptions {
     std::string console_dump; // written at the end: the console's rows as UTF-8
     std::string screenshot;   // written at the end: the screen as PNG
     bool stdio = false;       // console output also to standard output
+    bool ansi = false;        // ... drawn as a full-screen terminal program (--stdio=ansi)
 };
 
 struct EventState {
@@ -93,6 +97,9 @@ public:
     int window_y = 0;
     int window_width = 640;
     int window_height = 480;
+    // Set once the program gives the window a size (WINDOW). Until then the window is made
+    // large enough for its client area to hold the whole console of 80 x 32 cells.
+    bool window_size_set = false;
     std::uint32_t style = 0x000F0000;
     std::string title = "QXT-ZORVAN\xB2 RUNTIME 4.2";
     bool no_menu = false;
@@ -114,11 +121,15 @@ public:
     std::uint16_t script_font = 0; // the font the drawing statements chose, 0 for none
     std::uint32_t background_pixel = 0xFFFFFF; // what CLS filled the surfaces with
     bool print_mode = false;       // set by the printing subsystem while a job is open
+    std::uint16_t saved_window_dc = 0; // the screen's DCs while the slots hold the printer's
+    std::uint16_t saved_shadow_dc = 0;
+    Handler end_print_job = nullptr;   // finishes an open print job (set by the printing subsystem)
     int screen_width = 0;
     int screen_height = 0;
 
     ConsoleState console;
     EventState events;
+    DrawingState drawing; // the script's pen, brush and font, and the font options
 
     // Menus.
     std::uint16_t main_menu = 0;
@@ -137,7 +148,10 @@ public:
     std::optional<std::vector<std::string>> console_snapshot;
     std::optional<Bitmap> screen_snapshot;
     bool exhausted_once = false;
+    bool told_no_input = false; // said once on standard error
     bool stdio_echo_suppressed = false;
+    // The console's picture on the terminal (--stdio=ansi), or none.
+    std::unique_ptr<TerminalView> terminal;
 };
 
 inline UiState& ui(Interpreter& in) { return in.module<UiState>(); }

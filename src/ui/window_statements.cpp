@@ -45,6 +45,7 @@ void st_window(Interpreter& in)
     u.window_y = y;
     u.window_width = width;
     u.window_height = height;
+    u.window_size_set = true;
     u.surface_width = width;
     u.surface_height = height;
     if (!u.window_created) {

@@ -142,10 +142,12 @@ namespace {
 
 Text right_aligned(std::string_view digits, int width)
 {
+    // The padding is capped so that the whole text, digits included, fits a line text.
     Text out;
-    if (width > 0 && static_cast<std::size_t>(width) > digits.size())
-        out.resize(std::min<std::size_t>(static_cast<std::size_t>(width) - digits.size(),
-            Text::capacity));
+    const std::size_t total = std::min<std::size_t>(static_cast<std::size_t>(std::max(width, 0)),
+        Text::capacity);
+    if (total > digits.size())
+        out.resize(total - digits.size());
     out.append(digits);
     return out;
 }

@@ -2,12 +2,11 @@
 
 #include "core/errors.h"
 #include "functions/function_families.h"
-#include "platform/dos/host_names.h"
+#include "data/long_names.h"
 #include "platform/platform.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
 
-#include <fstream>
 #include <string>
 
 namespace zorv {
@@ -155,7 +154,7 @@ void st_loadtext(Interpreter& in)
     MemoryAreaRef* area = find_area(in, name);
     if (!area)
         return;
-    std::ifstream file(dos::program_host_path(in.platform.dos(), file_name.view()), std::ios::binary);
+    auto file = OpenScriptFile(in, file_name.view(), dos::Access::read);
     if (!file) {
         ReportError(in, msg_cannot_read, file_name.view());
         return;
@@ -169,22 +168,46 @@ void st_loadtext(Interpreter& in)
     // Text, CR LF and the zero byte stay inside the block; an area below 3 bytes takes nothing.
     const int limit = area->size - 3;
     int length = 0;
+    // A line keeps its first 255 characters; the rest of a longer one is read past.
     std::string line;
-    while (std::getline(file, line)) {
+    bool line_open = false;
+    auto finish_line = [&] {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > Text::capacity)
             line.resize(Text::capacity);
-        int line_length = static_cast<int>(line.size());
-        if (length + line_length >= limit) {
+        if (length + static_cast<int>(line.size()) >= limit) {
             ReportWarning(in, msg_text_too_long, "");
-            return;
+            return false;
         }
         line += "\r\n";
         std::copy(line.begin(), line.end(), bytes + length);
         length += static_cast<int>(line.size());
         bytes[length] = 0;
+        line.clear();
+        line_open = false;
+        return true;
+    };
+    char buffer[8192];
+    for (;;) {
+        EndIfInterrupted(in);
+        auto n = file.value->read(buffer, sizeof buffer);
+        if (!n || n.value == 0)
+            break;
+        for (std::size_t i = 0; i < n.value; ++i) {
+            if (buffer[i] == '\n') {
+                if (!finish_line())
+                    return;
+                continue;
+            }
+            line_open = true;
+            // One byte beyond the capacity keeps a CR that ends a line of exactly 255.
+            if (line.size() <= Text::capacity)
+                line.push_back(buffer[i]);
+        }
     }
+    if (line_open)
+        finish_line();
 }
 
 void st_areabyte(Interpreter& in) { write_number(in, 1); }

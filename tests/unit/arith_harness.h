@@ -6,6 +6,7 @@
 #include "core/interpreter.h"
 #include "core/program_exit.h"
 #include "functions/function_table.h"
+#include "platform/dos/host_drive.h"
 #include "platform/platform.h"
 #include "values/scanner.h"
 
@@ -84,7 +85,9 @@ inline PlatformOptions with_windows_dir(PlatformOptions options, const TempFolde
 }
 
 struct Harness {
-    TempFolder folder; // the Windows directory lies in it, so no test reads the user's WIN.INI
+    // Drive C: and the Windows directory (its folder "windows") lie in it, so no test reads
+    // the user's WIN.INI or files beside the folder.
+    TempFolder folder;
     Automation automation;
     Platform platform;
     Interpreter in;
@@ -95,6 +98,8 @@ struct Harness {
     {
         // Errors and warnings are recorded, not shown: a test reads in.error.last_number.
         in.error.mode = -1;
+        platform.dos().mount(dos::drive_c,
+            std::make_unique<dos::HostDrive>(folder.path.string(), platform.oem()));
     }
 
     // Evaluates one argument as a statement would with ScanArgument(" ", 0).

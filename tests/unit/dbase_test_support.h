@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace zorv::test {
 
@@ -41,7 +42,9 @@ public:
     ScratchDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("zorv-") + info->test_suite_name() + "-" + info->name();
+        // The process id keeps runs of the same test in different builds apart.
+        std::string name = std::string("zorv-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-"
+            + info->name();
         for (char& c : name)
             if (c == '/')
                 c = '_';

@@ -1,10 +1,14 @@
 #include "platform/dos/dos_file_system.h"
 #include "platform/dos/host_drive.h"
+#include "platform/dos/host_names.h"
+#include "platform/dos/drive_mapping.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace zorv::dos {
@@ -197,6 +201,89 @@ TEST_F(DosFileSystemTest, RenameRefusesExistingTargetsButAllowsANewSpelling)
     EXPECT_EQ(system.rename("KUNDEN.DBF", "DATA\\K.DBF", NameMode::long_names), 0);
     EXPECT_EQ(read(root / "Data" / "K.DBF"), "K");
     EXPECT_EQ(system.rename("NONE.TXT", "X.TXT", NameMode::long_names), error::file_not_found);
+}
+
+TEST_F(DosFileSystemTest, ReplaceTakesTheTargetsPlaceAndKeepsItsPermissions)
+{
+    write(root / "new.tmp", "N");
+    fs::permissions(root / "kunden.dbf", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(system.set_attributes("KUNDEN.DBF", attribute::hidden, NameMode::long_names), 0);
+    EXPECT_EQ(system.replace("NEW.TMP", "KUNDEN.DBF", NameMode::long_names), 0);
+    EXPECT_EQ(read(root / "kunden.dbf"), "N");
+    EXPECT_FALSE(fs::exists(root / "new.tmp"));
+    EXPECT_EQ(fs::status(root / "kunden.dbf").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(system.stat("KUNDEN.DBF", NameMode::long_names).value.attributes & attribute::hidden, attribute::hidden);
+
+    write(root / "new.tmp", "M");
+    EXPECT_EQ(system.replace("NEW.TMP", "NONE.DBF", NameMode::long_names), error::file_not_found);
+    EXPECT_EQ(system.replace("NEW.TMP", "DATA", NameMode::long_names), error::access_denied);
+    ASSERT_EQ(system.set_attributes("KUNDEN.DBF", attribute::read_only, NameMode::long_names), 0);
+    EXPECT_EQ(system.replace("NEW.TMP", "KUNDEN.DBF", NameMode::long_names), error::access_denied);
+    EXPECT_EQ(read(root / "kunden.dbf"), "N");
+    EXPECT_EQ(system.replace("NEW.TMP", "..\\secret.txt", NameMode::long_names), error::file_not_found);
+    EXPECT_EQ(read(base / "secret.txt"), "outside");
+}
+
+// A program named with a drive letter (as the file dialog names it) is a file of that drive
+// or nothing: never a host file that happens to carry the name.
+TEST_F(DosFileSystemTest, ProgramNamesWithADriveStayOnTheDrive)
+{
+    write(root / "Prog.zvc", "P");
+    const fs::path here = fs::current_path();
+    fs::current_path(root);
+    write(root / "C:\\NOPE\\P.ZVC", "literal");
+    EXPECT_EQ(program_host_path(system, "C:\\PROG.ZVC"), (root / "Prog.zvc").string());
+    EXPECT_EQ(program_host_path(system, "C:\\NOPE\\P.ZVC"), std::nullopt);
+    EXPECT_EQ(program_host_path(system, "Q:\\PROG.ZVC"), std::nullopt);
+    EXPECT_EQ(program_host_path(system, "C:\\..\\secret.txt"), std::nullopt);
+    // A name without a drive is the user's own host name.
+    EXPECT_EQ(program_host_path(system, "prog.ZVC"), "Prog.zvc");
+    fs::current_path(here);
+}
+
+// Links inside a drive's folder are followed wherever they lead, unless the drive is mapped
+// with ",nolinks": then only links that stay inside the folder are.
+TEST_F(DosFileSystemTest, NoLinksDrivesRefuseLinksOutOfTheirFolder)
+{
+    fs::create_symlink(root / "Data", root / "inside");
+    fs::create_symlink(base / "secret.txt", root / "out.txt");
+    fs::create_symlink(base, root / "outdir");
+    fs::create_symlink(base / "made.txt", root / "dangling.txt");
+    write(root / "Data" / "n.txt", "N");
+
+    const std::string d = "D=" + root.string() + ",nolinks", e = "E=" + root.string();
+    const char* argv[] = {"zorvrun", "--drive", d.c_str(), "--drive", e.c_str(), "P"};
+    std::string error;
+    auto options = zorv::parse_runtime_options(6, argv, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->drives['D'], root.string());
+    EXPECT_EQ(options->drives_without_outside_links, (std::set<char>{'D'}));
+    ASSERT_TRUE(mount_host_folders(system, options->drives, error, options->drives_without_outside_links)) << error;
+
+    struct Case {
+        const char* path;
+        const char* content;
+    } cases[] = {
+        {"E:\\OUT.TXT", "outside"},       // followed by default
+        {"E:\\OUTDIR\\SECRET.TXT", "outside"},
+        {"D:\\INSIDE\\N.TXT", "N"},      // a link that stays inside
+        {"D:\\OUT.TXT", "<error 5>"},
+        {"D:\\OUTDIR\\SECRET.TXT", "<error 5>"},
+        {"D:\\DANGLING.TXT", "<error 2>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_dos(c.path), c.content) << c.path;
+    EXPECT_EQ(system.create("D:\\dangling.txt", NameMode::long_names).error, error::access_denied);
+    EXPECT_EQ(system.create("D:\\OUT.TXT", NameMode::long_names).error, error::access_denied);
+    EXPECT_EQ(system.create("D:\\OUTDIR\\NEW.TXT", NameMode::long_names).error, error::access_denied);
+    EXPECT_EQ(system.remove("D:\\OUT.TXT", NameMode::long_names), error::access_denied);
+    EXPECT_FALSE(fs::exists(base / "made.txt"));
+    EXPECT_EQ(read(base / "secret.txt"), "outside");
+    FindState state;
+    std::vector<std::string> names;
+    for (auto e = system.find_first("D:\\*.*", 0x10, NameMode::long_names, state); e; e = system.find_next(state))
+        names.push_back(e.value.long_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Data", "inside", "kunden.dbf"}));
 }
 
 TEST_F(DosFileSystemTest, FindFirstAndNext)

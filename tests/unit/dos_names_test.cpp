@@ -104,9 +104,29 @@ TEST(DosNames, LongNameWildcards)
         {"a?c", "abc", true},
         {"a?c", "ac", false},
         {"*liste*", "Kundenliste 1995.txt", true},
+        {"a??", "a", true},
+        {"a?.b", "a.b", true},
+        {"a?b", "a.b", false},  // "?" never stands for the dot itself
+        {"*?", "", true},   // "?" stands for nothing at the end
+        {"**?*", "x", true},
+        {"*a*b", "aaab", true},
+        {"*.t?t", "a.b.txt", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(match_long(c.pattern, c.name, oem), c.match) << c.pattern << " vs " << c.name;
+}
+
+// Patterns of many stars against long names that almost match: a matcher that backtracks
+// takes exponential time here (hours for these names); the set of pattern positions is
+// followed once along the name.
+TEST(DosNames, ManyStarsAgainstLongNamesEndQuickly)
+{
+    const std::string stars = "*a*a*a*a*a*a*a*a*a*a*a*a*b";
+    const std::string letters(250, 'a');
+    EXPECT_FALSE(match_long(stars, letters, oem));
+    EXPECT_TRUE(match_long(stars, letters + "b", oem));
+    EXPECT_FALSE(match_long("*?*?*?*?*?*?*?*?*?*?*?*?b", letters, oem));
+    EXPECT_FALSE(match_long(std::string(200, '*') + "b", letters, oem));
 }
 
 } // namespace

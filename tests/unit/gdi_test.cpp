@@ -99,6 +99,61 @@ TEST_F(GdiTest, BlitWithinOneBitmapMayOverlapItself)
         EXPECT_EQ(pixels().pixel(x, 0), static_cast<std::uint32_t>(x + 1)) << x;
 }
 
+// A blit from another surface reads it in place; within one surface the source is copied to a
+// scratch surface kept from blit to blit. Either way pixels beyond the source read as black
+// and only the clip is written.
+TEST_F(GdiTest, BlitsReadBlackBeyondTheSourceAndWriteOnlyTheClip)
+{
+    const std::uint16_t src_dc = g.CreateCompatibleDC(dc);
+    const std::uint16_t src = g.CreateCompatibleBitmap(dc, 4, 4);
+    g.SelectObject(src_dc, src);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            g.bitmap_pixels(src)->set_pixel(x, y, static_cast<std::uint32_t>(0x100 + y * 4 + x));
+    struct Case {
+        const char* name;
+        bool same_surface;
+        std::uint32_t rop;
+    } cases[] = {
+        {"across, copy", false, rop::srccopy},
+        {"across, invert", false, rop::srcinvert},
+        {"within, copy", true, rop::srccopy},
+        {"within, invert", true, rop::srcinvert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(0x3C3C3C);
+        if (c.same_surface) {
+            // The same pattern at (60, 0) of the bitmap itself; a whole-bitmap blit first leaves the
+            // scratch surface larger and filled with other pixels.
+            ASSERT_TRUE(g.BitBlt(dc, 0, 0, 64, 32, dc, 0, 0, rop::srccopy));
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    pixels().set_pixel(60 + x, y, static_cast<std::uint32_t>(0x100 + y * 4 + x));
+        }
+        g.SelectClipRgn(dc, 0);
+        ASSERT_TRUE(g.ExcludeClipRect(dc, {1, 1, 2, 2}));
+        // The source from (2, 2): its lower right 2 x 2 pixels, then beyond its edges.
+        ASSERT_TRUE(c.same_surface ? g.BitBlt(dc, 0, 0, 4, 4, dc, 62, 2, c.rop)
+                                   : g.BitBlt(dc, 0, 0, 4, 4, src_dc, 2, 2, c.rop));
+        auto expected = [&](int x, int y) -> std::uint32_t {
+            if (x == 1 && y == 1)
+                return 0x3C3C3C; // outside the clip
+            std::uint32_t s = 0; // beyond the source's edges
+            if (x < 2 && y < 2)
+                s = static_cast<std::uint32_t>(0x100 + (y + 2) * 4 + x + 2);
+            else if (c.same_surface && x < 2)
+                s = 0x3C3C3C; // below the pattern, inside the bitmap
+            return c.rop == rop::srccopy ? s : s ^ 0x3C3C3C;
+        };
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(pixels().pixel(x, y), x < 4 && y < 4 ? expected(x, y) : 0x3C3C3Cu)
+                    << x << "," << y;
+        g.SelectClipRgn(dc, 0);
+    }
+}
+
 TEST_F(GdiTest, ClipRegionNarrowsEveryDrawing)
 {
     g.SelectObject(dc, g.GetStockObject(stock::black_brush));

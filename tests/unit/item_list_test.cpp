@@ -1,4 +1,4 @@
-#include "ui/item_list.h"
+#include "values/item_list.h"
 
 #include <gtest/gtest.h>
 

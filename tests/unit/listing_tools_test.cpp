@@ -14,7 +14,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string runtime = std::string("\x7F" "ELF", 4) + std::string(100, 'r');
+// A stand-in runtime: an ELF start and the bind mark amid other bytes.
+const std::string unbound_mark = std::string(zorv::bind_mark_magic, 8) + std::string(4, '\0');
+const std::string runtime = std::string("\x7F" "ELF", 4) + std::string(50, 'r') + unbound_mark
+    + std::string(50, 'r');
+
+// The size the bind mark of an executable's bytes holds.
+std::uint32_t mark_size(const std::string& exe)
+{
+    std::size_t at = exe.find(std::string(zorv::bind_mark_magic, 8));
+    std::uint32_t size = 0;
+    for (int i = 3; i >= 0; --i)
+        size = (size << 8) | static_cast<unsigned char>(exe[at + 8 + i]);
+    return size;
+}
 
 std::string program(char line_byte)
 {
@@ -54,7 +67,10 @@ TEST(ListingTools, BoundProgramIsFoundByTheLoaderAndRebindingReplacesIt)
     std::string error;
     auto once = zorv::tools::bind_program(runtime, program('\x27'), error);
     ASSERT_TRUE(once) << error;
-    EXPECT_EQ(once->substr(0, runtime.size()), runtime);
+    // The runtime's bytes stay, but for the size in its mark.
+    EXPECT_EQ(once->substr(0, 54), runtime.substr(0, 54));
+    EXPECT_EQ(once->substr(66, runtime.size() - 66), runtime.substr(66));
+    EXPECT_EQ(mark_size(*once), program('\x27').size());
     ASSERT_TRUE(zorv::tools::write_file_atomically((dir.path / "APP").string(), *once, true, error));
     EXPECT_EQ(bound_program_of(dir.path / "APP"), program('\x27'));
     EXPECT_NE(fs::status(dir.path / "APP").permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -74,6 +90,8 @@ TEST(ListingTools, BindRefusesWhatIsNoRuntimeOrNoProgram)
     EXPECT_NE(error.find("not an executable"), std::string::npos);
     EXPECT_FALSE(zorv::tools::bind_program(runtime, "hello", error));
     EXPECT_NE(error.find("not a compiled program"), std::string::npos);
+    EXPECT_FALSE(zorv::tools::bind_program(std::string("\x7F" "ELF", 4) + "no mark", program('\x27'), error));
+    EXPECT_NE(error.find("no bind mark"), std::string::npos);
 }
 
 TEST(ListingTools, FailedWriteLeavesNothingBehind)

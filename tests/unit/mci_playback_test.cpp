@@ -32,11 +32,6 @@ public:
         return 44100;
     }
     void close_audio() override { source = nullptr; }
-    std::optional<int> message_box(const std::string&, const std::string&, unsigned,
-        std::span<const int>, int) override
-    {
-        return std::nullopt;
-    }
     void play(std::size_t frames)
     {
         std::vector<std::int16_t> out(frames * 2);

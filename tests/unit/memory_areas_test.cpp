@@ -169,9 +169,8 @@ TEST(MemoryAreas, AddressIsTheBlocksFarPointer)
 TEST(MemoryAreas, LoadTextKeepsInsideTheArea)
 {
     Harness h;
-    std::string file = h.folder.file("three.txt");
-    std::string quoted = "\"" + file + "\"";
-    std::ofstream(file, std::ios::binary) << "one\r\ntwo\nthree";
+    std::ofstream(h.folder.file("three.txt"), std::ios::binary) << "one\r\ntwo\nthree";
+    std::string quoted = "\"C:\\THREE.TXT\"";
     for (const char* name : {"A#", "B#", "C#"})
         h.in.variables.areas.add(name);
     h.statement(st_dim, "a#,100");
@@ -189,7 +188,7 @@ TEST(MemoryAreas, LoadTextKeepsInsideTheArea)
         h.statement(st_loadtext, "c#," + quoted);
         EXPECT_EQ(h.eval("@AREASTRING$(c#,0)").text.view(), "") << size;
     }
-    h.statement(st_loadtext, "a#,\"" + h.folder.file("missing.txt") + "\"");
+    h.statement(st_loadtext, "a#,\"missing.txt\"");
     EXPECT_EQ(h.last_error(), 300);
     h.statement(st_dispose, "a#");
     h.statement(st_loadtext, "a#," + quoted);

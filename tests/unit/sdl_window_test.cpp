@@ -159,6 +159,86 @@ TEST_F(SdlWindow, ShowsTheScreenAndGivesBackInput)
     EXPECT_EQ(wanted[3].kind, HostEvent::Kind::close);
 }
 
+TEST_F(SdlWindow, ScaledWindowShowsSharpPixelsAndMapsTheMouseBack)
+{
+    auto host = make_sdl_backend(320, 200, "zorvrun", 2);
+    ASSERT_TRUE(host);
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(window);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 400);
+    Bitmap screen(320, 200, 0x000000);
+    screen.set_pixel(10, 20, 0xFFFFFF);
+    ASSERT_TRUE(host->frame_due());
+    host->present(screen, std::nullopt, 32512);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &ow, &oh);
+    ASSERT_EQ(ow, 640);
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(ow) * oh);
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB888,
+                  shown.data(), ow * 4),
+        0);
+    // The one white pixel is a 2 x 2 block; its neighbours are black, not blended.
+    for (int y = 38; y < 44; ++y)
+        for (int x = 18; x < 24; ++x) {
+            const bool inside = x >= 20 && x < 22 && y >= 40 && y < 42;
+            EXPECT_EQ(shown[static_cast<std::size_t>(y) * ow + x] & 0xFFFFFF, inside ? 0xFFFFFFu : 0u)
+                << x << "," << y;
+        }
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    click.button.windowID = SDL_GetWindowID(window);
+    click.button.x = 101;
+    click.button.y = 61;
+    SDL_PushEvent(&click);
+    std::vector<HostEvent> events;
+    host->poll(events);
+    bool found = false;
+    for (const HostEvent& e : events)
+        if (e.kind == HostEvent::Kind::mouse_button) {
+            found = true;
+            EXPECT_EQ(e.position, (Point{50, 30}));
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SdlWindow, FullScreenEnlargesByAWholeFactor)
+{
+    auto host = make_sdl_backend(320, 200, "zorvrun", 1, true);
+    ASSERT_TRUE(host);
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Bitmap screen(320, 200, 0x000000);
+    screen.set_pixel(10, 20, 0xFFFFFF);
+    host->present(screen, std::nullopt, 32512);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &ow, &oh);
+    ASSERT_EQ(ow, 1280);
+    ASSERT_EQ(oh, 1024);
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(ow) * oh);
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB888,
+                  shown.data(), ow * 4),
+        0);
+    // 1280 x 1024 holds the screen four times over (read back from the picture's corner,
+    // below the bar above it): each pixel a 4 x 4 block.
+    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * ow + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(40, 80), 0xFFFFFFu);
+    EXPECT_EQ(at(43, 83), 0xFFFFFFu);
+    EXPECT_EQ(at(44, 83), 0u);
+    EXPECT_EQ(at(40, 84), 0u);
+    EXPECT_EQ(at(39, 80), 0u);
+}
+
 TEST_F(SdlWindow, ConsoleProgramRunsInTheWindow)
 {
     namespace fs = std::filesystem;

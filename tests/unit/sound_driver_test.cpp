@@ -98,11 +98,6 @@ public:
     void set_title(const std::string&) override {}
     void beep() override {}
     int open_audio(AudioSource&) override { return 44100; }
-    std::optional<int> message_box(const std::string&, const std::string&, unsigned,
-        std::span<const int>, int) override
-    {
-        return std::nullopt;
-    }
 };
 
 TEST(SoundDriver, AStalledDeviceEndsTheWaitWithAWarning)

@@ -3,6 +3,7 @@
 #include "core/loader.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace zorv::tools {
 
@@ -43,6 +44,17 @@ std::optional<std::string> bind_program(const std::string& runtime, const std::s
         return std::nullopt;
     }
     std::string out = runtime.substr(0, offset);
+    // The runtime's bind mark gets the program's size, so that a program cut off later is
+    // told from none.
+    const std::string_view mark(bind_mark_magic, sizeof bind_mark_magic);
+    const std::size_t at = out.find(mark);
+    if (at == std::string::npos || out.find(mark, at + 1) != std::string::npos
+        || out.size() - at < bind_mark_size) {
+        error = "the runtime has no bind mark (not a zorvrun executable)";
+        return std::nullopt;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[at + 8 + i] = static_cast<char>((program.size() >> (8 * i)) & 0xFF);
     out += program;
     out.append(bind_trailer_magic, sizeof bind_trailer_magic);
     for (int i = 0; i < 4; ++i)

@@ -189,6 +189,19 @@ Status DosFileSystem::rename(std::string_view from, std::string_view to, NameMod
     return drive(a.value.drive)->rename(a.value.components, b.value.components, mode);
 }
 
+Status DosFileSystem::replace(std::string_view from, std::string_view to, NameMode mode)
+{
+    auto a = parse(from);
+    if (!a)
+        return a.error;
+    auto b = parse(to);
+    if (!b)
+        return b.error;
+    if (a.value.drive != b.value.drive)
+        return error::not_same_device;
+    return drive(a.value.drive)->replace(a.value.components, b.value.components, mode);
+}
+
 Result<DosEntry> DosFileSystem::stat(std::string_view path, NameMode mode)
 {
     auto full = parse(path);

@@ -61,6 +61,10 @@ public:
     // Both names on one drive (error 17 otherwise); the target must not exist, unless it is
     // the same file spelt differently.
     Status rename(std::string_view from, std::string_view to, NameMode mode);
+    // Puts the file `from` in the place of the existing file `to` on the same drive (error
+    // 17 otherwise); error 5 when `to` is read-only or a directory. Not a DOS service: the
+    // platform's own writes (profiles) replace files whole with it.
+    Status replace(std::string_view from, std::string_view to, NameMode mode);
     Result<DosEntry> stat(std::string_view path, NameMode mode);
     Status set_attributes(std::string_view path, std::uint8_t attributes, NameMode mode);
 

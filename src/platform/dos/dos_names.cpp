@@ -1,7 +1,9 @@
 #include "platform/dos/dos_names.h"
 
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace zorv::dos {
 
@@ -40,23 +42,43 @@ bool field_matches(const std::string& pattern, const std::string& name)
     return true;
 }
 
+// "*" any run of characters, "?" one character other than a dot, or none at the end of the
+// name or before a dot, as in DOS. The pattern's positions are followed as a set while the
+// name is read once, so the time is the product of the two lengths: no backtracking.
 bool glob(std::string_view p, std::string_view n)
 {
-    if (p.empty())
-        return n.empty();
-    if (p[0] == '*') {
-        for (std::size_t k = 0; k <= n.size(); ++k)
-            if (glob(p.substr(1), n.substr(k)))
-                return true;
-        return false;
+    std::vector<char> states(p.size() + 1, 0);
+    std::vector<char> next(p.size() + 1, 0);
+    // The positions reachable without reading: past "*", and past "?" where it may stand for
+    // nothing (at the end of the name or before a dot).
+    auto close = [&](std::vector<char>& set, std::size_t at) {
+        const bool may_skip_query = at == n.size() || n[at] == '.';
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (set[i] && (p[i] == '*' || (p[i] == '?' && may_skip_query)))
+                set[i + 1] = 1;
+    };
+    states[0] = 1;
+    close(states, 0);
+    for (std::size_t j = 0; j < n.size(); ++j) {
+        std::fill(next.begin(), next.end(), 0);
+        bool any = false;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (!states[i])
+                continue;
+            if (p[i] == '*') {
+                next[i] = 1;
+                any = true;
+            } else if (p[i] == '?' ? n[j] != '.' : p[i] == n[j]) {
+                next[i + 1] = 1;
+                any = true;
+            }
+        }
+        if (!any)
+            return false;
+        states.swap(next);
+        close(states, j + 1);
     }
-    if (p[0] == '?') {
-        // A "?" may stand for nothing at the end of the name or before a dot, as in DOS.
-        if (n.empty() || n[0] == '.')
-            return glob(p.substr(1), n);
-        return glob(p.substr(1), n.substr(1));
-    }
-    return !n.empty() && p[0] == n[0] && glob(p.substr(1), n.substr(1));
+    return states[p.size()] != 0;
 }
 
 } // namespace

@@ -132,6 +132,16 @@ public:
     virtual Status remove(const DosPath& path, NameMode mode) = 0;
     // The target must not exist (error 5 when it does, as DOS says).
     virtual Status rename(const DosPath& from, const DosPath& to, NameMode mode) = 0;
+    // Puts the file `from` in the place of the existing file `to`, which must not be
+    // read-only or a directory (error 5); `to` keeps its name and attributes. Storage that
+    // can swap names in one step does so, so that a crash leaves one of the two files whole;
+    // this default removes `to` first.
+    virtual Status replace(const DosPath& from, const DosPath& to, NameMode mode)
+    {
+        if (Status s = remove(to, mode); s != error::none)
+            return s;
+        return rename(from, to, mode);
+    }
     virtual Status make_directory(const DosPath& path, NameMode mode) = 0;
     // Only an empty directory can be removed (error 5 otherwise).
     virtual Status remove_directory(const DosPath& path, NameMode mode) = 0;

@@ -9,7 +9,7 @@
 namespace zorv::dos {
 
 bool mount_host_folders(DosFileSystem& system, const std::map<char, std::string>& folders,
-    std::string& error)
+    std::string& error, const std::set<char>& inside_links_only)
 {
     auto mount = [&](char letter, const std::string& folder) {
         char resolved[PATH_MAX];
@@ -19,7 +19,8 @@ bool mount_host_folders(DosFileSystem& system, const std::map<char, std::string>
             error = std::string("drive ") + letter + ": the folder " + folder + " does not exist";
             return false;
         }
-        system.mount(letter - 'A', std::make_unique<HostDrive>(resolved, system.oem()));
+        const Links links = inside_links_only.count(letter) ? Links::inside_only : Links::follow;
+        system.mount(letter - 'A', std::make_unique<HostDrive>(resolved, system.oem(), links));
         return true;
     };
     if (!folders.count('C') && !mount('C', std::string(1, '.')))

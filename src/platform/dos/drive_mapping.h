@@ -5,13 +5,15 @@
 #include "platform/dos/dos_file_system.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace zorv::dos {
 
 // Mounts the host folders (letter -> folder) and C: = the current directory when C is not
-// among them; C: is selected. False with `error` set when a folder does not exist.
+// among them; C: is selected. The letters in `inside_links_only` refuse links that lead out of
+// their folder. False with `error` set when a folder does not exist.
 bool mount_host_folders(DosFileSystem& system, const std::map<char, std::string>& folders,
-    std::string& error);
+    std::string& error, const std::set<char>& inside_links_only = {});
 
 } // namespace zorv::dos

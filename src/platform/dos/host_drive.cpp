@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,10 +161,27 @@ std::uint16_t dos_error_of_errno(int e)
     }
 }
 
-HostDrive::HostDrive(std::string root, const OemCodePage& oem) : m_root(std::move(root)), m_oem(&oem)
+HostDrive::HostDrive(std::string root, const OemCodePage& oem, Links links)
+    : m_root(std::move(root))
+    , m_oem(&oem)
+    , m_links(links)
 {
     while (m_root.size() > 1 && m_root.back() == '/')
         m_root.pop_back();
+    char resolved[PATH_MAX];
+    m_real_root = ::realpath(m_root.c_str(), resolved) ? resolved : m_root;
+}
+
+bool HostDrive::leads_outside(const std::string& host_path) const
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(host_path.c_str(), resolved))
+        return true;
+    std::string_view target = resolved;
+    if (m_real_root == "/")
+        return false;
+    return !(target == m_real_root
+        || (target.starts_with(m_real_root) && target[m_real_root.size()] == '/'));
 }
 
 // ---- attributes -----------------------------------------------------------------------------
@@ -235,8 +254,15 @@ std::vector<HostDrive::HostEntry> HostDrive::scan(const std::string& folder)
                 continue;
             bool ok = false;
             DosEntry e = entry_of(folder, name, ok);
-            if (ok) // dangling links and entries that vanished are not there for DOS
-                entries.push_back({name, std::move(e)});
+            if (!ok) // dangling links and entries that vanished are not there for DOS
+                continue;
+            bool refused = false;
+            if (m_links == Links::inside_only && de->d_type != DT_REG && de->d_type != DT_DIR) {
+                struct stat link;
+                const std::string path = folder + "/" + name;
+                refused = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && leads_outside(path);
+            }
+            entries.push_back({name, std::move(e), refused});
         }
         ::closedir(d);
     }
@@ -338,6 +364,8 @@ Result<HostDrive::Resolved> HostDrive::resolve(const DosPath& path, NameMode mod
             r.exists = false;
             return {r};
         }
+        if (hit->refused)
+            return Result<Resolved>::fail(error::access_denied);
         const std::string host_name = hit->host_name;
         const DosEntry entry = hit->entry;
         if (!last && !(entry.attributes & attribute::directory))
@@ -409,9 +437,11 @@ Result<std::unique_ptr<DosFile>> HostDrive::create(const DosPath& path, NameMode
         return R::fail(r.error == error::file_not_found ? error::path_not_found : r.error);
     if (path.empty() || (r.value.exists && (r.value.entry.attributes & (attribute::directory | attribute::read_only))))
         return R::fail(error::access_denied);
-    int fd = ::open(r.value.path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A new name must not be a dangling link that would create its target elsewhere.
+    const int no_follow = m_links == Links::inside_only && !r.value.exists ? O_NOFOLLOW : 0;
+    int fd = ::open(r.value.path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | no_follow, 0666);
     if (fd < 0)
-        return R::fail(dos_error_of_errno(errno));
+        return R::fail(errno == ELOOP ? error::access_denied : dos_error_of_errno(errno));
     if (!r.value.exists)
         m_kept_attributes.erase(r.value.path());
     return {std::make_unique<HostFile>(fd, Access::read_write)};
@@ -458,6 +488,35 @@ Status HostDrive::rename(const DosPath& from, const DosPath& to, NameMode mode)
         m_kept_attributes.erase(it);
         m_kept_attributes[target] = bits;
     }
+    return error::none;
+}
+
+Status HostDrive::replace(const DosPath& from, const DosPath& to, NameMode mode)
+{
+    auto a = resolve(from, mode);
+    if (!a)
+        return a.error;
+    if (!a.value.exists || from.empty() || (a.value.entry.attributes & attribute::directory))
+        return error::file_not_found;
+    auto b = resolve(to, mode);
+    if (!b)
+        return b.error;
+    if (!b.value.exists || to.empty())
+        return error::file_not_found;
+    if (b.value.entry.attributes & (attribute::directory | attribute::read_only))
+        return error::access_denied;
+    const std::string source = a.value.path();
+    const std::string target = b.value.path();
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0)
+        ::chmod(source.c_str(), st.st_mode & 07777);
+    bool stored = false;
+    const std::uint8_t bits = stored_attributes(target, stored);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        return dos_error_of_errno(errno);
+    m_kept_attributes.erase(source);
+    if (stored)
+        store_attributes(target, bits);
     return error::none;
 }
 
@@ -527,7 +586,8 @@ Result<std::vector<DosEntry>> HostDrive::list(const DosPath& directory, NameMode
         }
     }
     for (auto& e : scan(folder))
-        out.push_back(std::move(e.entry));
+        if (!e.refused)
+            out.push_back(std::move(e.entry));
     return {out};
 }
 

@@ -12,11 +12,16 @@
 
 namespace zorv::dos {
 
+// Whether symbolic links inside a drive's folder lead anywhere (the user's own folders linked
+// in) or only to what lies inside the folder.
+enum class Links : std::uint8_t { follow, inside_only };
+
 class HostDrive final : public DosDrive {
 public:
     // `root`: an existing host folder (made absolute by the caller); `oem`: the code page of
-    // the names, which outlives the drive.
-    HostDrive(std::string root, const OemCodePage& oem);
+    // the names, which outlives the drive. With Links::inside_only a link that resolves
+    // outside the folder (or nowhere) is refused with error 5 and not listed.
+    HostDrive(std::string root, const OemCodePage& oem, Links links = Links::follow);
 
     const std::string& root() const { return m_root; }
 
@@ -25,6 +30,8 @@ public:
     Result<std::unique_ptr<DosFile>> create(const DosPath& path, NameMode mode) override;
     Status remove(const DosPath& path, NameMode mode) override;
     Status rename(const DosPath& from, const DosPath& to, NameMode mode) override;
+    // One host rename: the new file takes the old one's permissions and attributes.
+    Status replace(const DosPath& from, const DosPath& to, NameMode mode) override;
     Status make_directory(const DosPath& path, NameMode mode) override;
     Status remove_directory(const DosPath& path, NameMode mode) override;
     Status set_attributes(const DosPath& path, std::uint8_t attributes, NameMode mode) override;
@@ -38,6 +45,7 @@ private:
     struct HostEntry {
         std::string host_name;
         DosEntry entry;
+        bool refused = false; // a link out of the folder, under Links::inside_only
     };
     // Where a path leads: the host folder of its last component, and that component's host
     // name (an existing entry's, or the name a new file gets).
@@ -57,8 +65,12 @@ private:
     std::uint8_t stored_attributes(const std::string& host_path, bool& found) const;
     bool store_attributes(const std::string& host_path, std::uint8_t bits);
 
+    bool leads_outside(const std::string& host_path) const;
+
     std::string m_root;
+    std::string m_real_root; // the root with its own links resolved
     const OemCodePage* m_oem;
+    Links m_links;
     // Aliases handed out so far, per host folder: a name keeps its alias for the whole run.
     std::map<std::string, std::map<std::string, std::string>> m_aliases;
     // Attributes the host file system could not keep.

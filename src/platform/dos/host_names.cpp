@@ -69,19 +69,20 @@ std::string find_host_path(std::string_view path, const OemCodePage& oem)
     return out.empty() ? given : out;
 }
 
-std::string program_host_path(DosFileSystem& system, std::string_view name)
+std::optional<std::string> program_host_path(DosFileSystem& system, std::string_view name)
 {
-    std::string given(name);
-    if (exists(given) || name.size() < 2 || name[1] != ':')
+    if (name.size() < 2 || name[1] != ':')
         return find_host_path(name, system.oem());
     auto full = system.parse(system.oem().from_utf8(name));
     if (!full)
-        return find_host_path(name, system.oem());
+        return std::nullopt;
     auto* host = dynamic_cast<HostDrive*>(system.drive(full.value.drive));
     if (!host)
-        return given;
+        return std::nullopt;
     auto resolved = host->host_path(full.value.components, NameMode::long_names);
-    return resolved ? resolved.value : given;
+    if (!resolved)
+        return std::nullopt;
+    return resolved.value;
 }
 
 std::string current_host_folder(DosFileSystem& system)

@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos_file_system.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,10 @@ namespace zorv::dos {
 // regard to case. The user named it on the host, so ".." and absolute host paths count.
 std::string find_host_path(std::string_view path, const OemCodePage& oem);
 
-// The host file of a program name: a name with the letter of a mounted drive ("C:\PROG.ZVC")
-// goes through that drive; any other name through find_host_path.
-std::string program_host_path(DosFileSystem& system, std::string_view name);
+// The host file of a program name: a name with a drive letter ("C:\PROG.ZVC", as the file
+// dialog gives it) goes through that drive, and is nothing when the drive is not mounted or
+// the file does not exist there; any other name is the user's host name (find_host_path).
+std::optional<std::string> program_host_path(DosFileSystem& system, std::string_view name);
 
 // The host folder of the current directory of the current drive; empty when that drive is
 // not a host folder.

@@ -11,6 +11,14 @@ Bitmap::Bitmap(int width, int height, std::uint32_t fill)
 {
 }
 
+void Bitmap::reshape(int width, int height)
+{
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_pixels.resize(static_cast<std::size_t>(m_width) * m_height);
+    m_dirty = {};
+}
+
 void Bitmap::fill(const Rect& r, std::uint32_t p)
 {
     Rect c = r.intersect(bounds());

@@ -41,6 +41,9 @@ public:
         }
     }
     void fill(const Rect& r, std::uint32_t p);
+    // Gives the bitmap a new size without filling it: its pixels are left undefined, for a
+    // scratch surface that is written whole before it is read. Its memory is kept for reuse.
+    void reshape(int width, int height);
     // Moves the pixels of `area` by (dx, dy); what moves out of `area` is lost, what is
     // uncovered keeps its old pixels.
     void scroll(const Rect& area, int dx, int dy);

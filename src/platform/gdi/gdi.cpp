@@ -1,5 +1,7 @@
 #include "platform/gdi/gdi.h"
 
+#include "platform/gdi/raster.h"
+
 #include <cstring>
 #include <utility>
 
@@ -7,7 +9,6 @@ namespace zorv {
 
 namespace {
 
-constexpr std::uint16_t handle_base = 0x0100;
 constexpr std::size_t max_objects = 0x3F00;
 
 struct StockFontEntry {
@@ -40,36 +41,6 @@ const StockFontEntry stock_fonts[] = {
     {stock::ansi_var_font, cell_metrics(8, 13, 11, 0, 400), CodePage::ansi, false},
     {stock::device_default_font, cell_metrics(8, 15, 12, 2, 700), CodePage::ansi, true},
 };
-
-// One pixel of a ternary raster operation: bit i of the operation's index byte is the result
-// for pattern, source and destination bits (P << 2 | S << 1 | D) = i.
-std::uint32_t apply_rop3(std::uint8_t index, std::uint32_t p, std::uint32_t s, std::uint32_t d)
-{
-    std::uint32_t out = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!((index >> i) & 1))
-            continue;
-        std::uint32_t m = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-        out |= m;
-    }
-    return out & 0xFFFFFF;
-}
-
-// A binary raster operation of a pen (R2_BLACK = 1 .. R2_WHITE = 16).
-std::uint32_t apply_rop2(int mode, std::uint32_t pen, std::uint32_t d)
-{
-    // The R2 codes are 1 + the truth table of (pen, destination) as a nibble.
-    int table = (mode - 1) & 15;
-    std::uint32_t out = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (!((table >> i) & 1))
-            continue;
-        // Bit order of the nibble: i = 0 pen 0 dest 0, 1 pen 0 dest 1, 2 pen 1 dest 0, 3 pen 1 dest 1
-        std::uint32_t m = ((i & 2) ? pen : ~pen) & ((i & 1) ? d : ~d);
-        out |= m;
-    }
-    return out & 0xFFFFFF;
-}
 
 } // namespace
 
@@ -111,13 +82,6 @@ std::uint16_t Gdi::add(Object object)
         return 0;
     m_objects.push_back(std::move(object));
     return static_cast<std::uint16_t>(handle_base + m_objects.size() - 1);
-}
-
-template <typename T> T* Gdi::get(std::uint16_t handle)
-{
-    if (handle < handle_base || static_cast<std::size_t>(handle - handle_base) >= m_objects.size())
-        return nullptr;
-    return std::get_if<T>(&m_objects[handle - handle_base]);
 }
 
 bool Gdi::stock(std::uint16_t handle) const
@@ -167,11 +131,6 @@ const FixedFont& Gdi::stock_font(int index)
 }
 
 std::uint16_t Gdi::CreateSolidBrush(Colour colour) { return add(Brush{0, colour & 0xFFFFFF}); }
-
-std::uint16_t Gdi::CreatePen(int style, int width, Colour colour)
-{
-    return add(Pen{style, std::max(width, 1), colour & 0xFFFFFF});
-}
 
 std::uint16_t Gdi::CreateCompatibleBitmap(std::uint16_t dc, int width, int height)
 {
@@ -266,17 +225,26 @@ bool Gdi::DeleteDC(std::uint16_t dc)
     DeviceContext* d = dc_of(dc);
     if (!d)
         return false;
-    if (auto* b = get<BitmapObject>(d->state.bitmap))
+    const bool printer = d->kind == DcKind::printer;
+    const std::uint16_t page = d->state.bitmap;
+    if (auto* b = get<BitmapObject>(page))
         b->selected_into = 0;
     m_objects[dc - handle_base] = std::monostate{};
     m_free.push_back(dc);
+    if (printer && get<BitmapObject>(page)) {
+        m_objects[page - handle_base] = std::monostate{};
+        m_free.push_back(page);
+    }
     return true;
 }
 
 int Gdi::GetDeviceCaps(std::uint16_t dc, int index)
 {
-    if (!dc_of(dc))
+    const DeviceContext* d = dc_of(dc);
+    if (!d)
         return 0;
+    if (d->kind == DcKind::printer)
+        return printer_caps(*d, index);
     const Bitmap& s = m_display.screen();
     switch (index) {
     case caps::horzres: return s.width();
@@ -330,16 +298,25 @@ int Gdi::SetROP2(std::uint16_t dc, int mode)
     return std::exchange(d->state.rop2, mode);
 }
 
+const FixedFont& Gdi::stock_font_of(const DcState& s)
+{
+    int index = stock::system_font;
+    for (int i = 0; i <= stock::last; ++i)
+        if (m_stock[i] == s.font)
+            index = i;
+    return stock_font(index);
+}
+
 bool Gdi::GetTextMetrics(std::uint16_t dc, TextMetrics& metrics)
 {
     DeviceContext* d = dc_of(dc);
     if (!d)
         return false;
-    int index = stock::system_font;
-    for (int i = 0; i <= stock::last; ++i)
-        if (m_stock[i] == d->state.font)
-            index = i;
-    metrics = stock_font(index).metrics();
+    if (const FontObject* f = get<FontObject>(d->state.font); f && f->outline) {
+        metrics = f->outline->metrics();
+        return true;
+    }
+    metrics = stock_font_of(d->state).metrics();
     return true;
 }
 
@@ -390,7 +367,9 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
     if (!d)
         return false;
     m_display.settle();
-    if (d->kind == DcKind::memory) {
+    target.window_ext = d->state.map_mode == mm_anisotropic ? d->state.window_ext : Point{1, 1};
+    target.viewport_ext = d->state.map_mode == mm_anisotropic ? d->state.viewport_ext : Point{1, 1};
+    if (d->kind == DcKind::memory || d->kind == DcKind::printer) {
         auto* b = get<BitmapObject>(d->state.bitmap);
         if (!b)
             return false;
@@ -418,17 +397,53 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
     return true;
 }
 
+const UiFont& Gdi::ui_font() const
+{
+    if (!m_ui_font)
+        m_ui_font = std::make_unique<UiFont>();
+    return *m_ui_font;
+}
+
+int Gdi::draw_ui_text(std::uint16_t dc, int x, int y, std::string_view label, Colour colour, bool mnemonics)
+{
+    const UiFont& font = ui_font();
+    MnemonicText m = mnemonics ? parse_mnemonic(label) : MnemonicText{std::string(label), -1};
+    const int width = font.width(m.text);
+    DrawTarget t;
+    if (!target_of(dc, t))
+        return width;
+    const std::uint32_t pixel = pixel_of(colour);
+    const int ox = t.origin.x + x;
+    const int oy = t.origin.y + y;
+    const Rect drawn{ox - 2, oy, ox + width + 2, oy + font.height()};
+    for (const Rect& clip : t.clip.rects()) {
+        font.draw(*t.surface, ox, oy, m.text, pixel, clip);
+        t.surface->mark_dirty(drawn.intersect(clip));
+        if (m.mnemonic >= 0) {
+            // The underline sits one pixel below the baseline, under the character's advance.
+            const int ux = ox + font.width(std::string_view(m.text).substr(0, static_cast<std::size_t>(m.mnemonic)));
+            const int uw = font.advance(static_cast<std::uint8_t>(m.text[static_cast<std::size_t>(m.mnemonic)])) - 1;
+            const Rect line = Rect{ux, oy + font.ascent() + 1, ux + std::max(uw, 1), oy + font.ascent() + 2}.intersect(clip);
+            for (int py = line.top; py < line.bottom; ++py)
+                for (int px = line.left; px < line.right; ++px)
+                    t.surface->row(py)[px] = pixel;
+        }
+    }
+    return width;
+}
+
 bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
 {
     DrawTarget t;
     if (!target_of(dc, t))
         return false;
     const DcState& s = dc_of(dc)->state;
-    int index = stock::system_font;
-    for (int i = 0; i <= stock::last; ++i)
-        if (m_stock[i] == s.font)
-            index = i;
-    const FixedFont& font = stock_font(index);
+    const Point at = t.map(Point{x, y});
+    x = at.x;
+    y = at.y;
+    if (FontObject* f = get<FontObject>(s.font); f && f->outline)
+        return text_out_outline(t, s, font_for(*f, t), x, y, text);
+    const FixedFont& font = stock_font_of(s);
     const int cw = font.cell_width();
     const int ch = font.cell_height();
     const std::uint32_t fg = pixel_of(s.text_colour);
@@ -464,17 +479,32 @@ bool Gdi::TextOut(std::uint16_t dc, int x, int y, std::string_view text)
     return true;
 }
 
+Gdi::Pattern Gdi::pattern_of(const Brush* brush, const DcState& s, const DrawTarget& t) const
+{
+    Pattern p;
+    if (!brush)
+        return p;
+    p.pixel = pixel_of(brush->colour);
+    if (brush->style == brush_style::hatched) {
+        p.hatch = brush->hatch;
+        p.bk_pixel = pixel_of(s.bk_colour);
+        p.origin = t.origin;
+    }
+    return p;
+}
+
 void Gdi::fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t rop,
-    std::uint32_t pattern_pixel, const Bitmap* src, Point src_origin)
+    const Pattern& pattern, const Bitmap* src, Point src_origin)
 {
     const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
     const Rect dest = logical.offset(t.origin.x, t.origin.y);
+    const bool hatched = pattern.hatch >= 0;
     for (const Rect& clip : t.clip.rects()) {
         Rect area = dest.intersect(clip);
         if (area.empty())
             continue;
-        if (rop == rop::patcopy) {
-            t.surface->fill(area, pattern_pixel);
+        if (rop == rop::patcopy && !hatched) {
+            t.surface->fill(area, pattern.pixel);
             continue;
         }
         for (int py = area.top; py < area.bottom; ++py) {
@@ -486,12 +516,16 @@ void Gdi::fill_with_rop(const DrawTarget& t, const Rect& logical, std::uint32_t 
                     const int sx = src_origin.x + (px - dest.left);
                     s = src->pixel(sx, sy);
                 }
+                const std::uint32_t p = !hatched ? pattern.pixel
+                    : hatch_bit(pattern.hatch, px - pattern.origin.x, py - pattern.origin.y)
+                    ? pattern.pixel
+                    : pattern.bk_pixel;
                 switch (rop) {
-                case rop::patcopy: row[px] = pattern_pixel; break;
+                case rop::patcopy: row[px] = p; break;
                 case rop::srccopy: row[px] = s; break;
                 case rop::blackness: row[px] = 0; break;
                 case rop::whiteness: row[px] = 0xFFFFFF; break;
-                default: row[px] = apply_rop3(index, pattern_pixel, s, row[px]); break;
+                default: row[px] = apply_rop3(index, p, s, row[px]); break;
                 }
             }
         }
@@ -518,9 +552,9 @@ bool Gdi::PatBlt(std::uint16_t dc, int x, int y, int width, int height, std::uin
     }
     // A null brush paints nothing where the pattern matters.
     const bool uses_pattern = ((rop >> 16) & 0xF0) != (((rop >> 16) & 0x0F) << 4);
-    if (brush->style == 1 && uses_pattern)
+    if (brush->style == brush_style::hollow && uses_pattern)
         return true;
-    fill_with_rop(t, {x, y, x + width, y + height}, rop, pixel_of(brush->colour), nullptr, {});
+    fill_with_rop(t, t.map(Rect{x, y, x + width, y + height}), rop, pattern_of(brush, s, t), nullptr, {});
     return true;
 }
 
@@ -530,9 +564,11 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
     DrawTarget t;
     if (!target_of(dest, t) || width <= 0 || height <= 0)
         return false;
+    if (DrawTarget st; t.scaled() || (target_of(src, st) && st.scaled()))
+        return StretchBlt(dest, x, y, width, height, src, src_x, src_y, width, height, rop);
     const DcState& ds = dc_of(dest)->state;
     const Brush* brush = get<Brush>(ds.brush);
-    std::uint32_t pattern = brush ? pixel_of(brush->colour) : 0xFFFFFF;
+    const Pattern pattern = pattern_of(brush, ds, t);
     const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
     const bool uses_source = ((index >> 2) & 0x33) != (index & 0x33);
     if (!uses_source) {
@@ -542,17 +578,50 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
     DrawTarget st;
     if (!target_of(src, st))
         return false;
-    // Only what the clip lets through is read. The source is copied first, so a blit
-    // within one surface may overlap itself.
+    // Only what the clip lets through is read; pixels beyond the source's edges read as
+    // black.
     const Rect to = Rect{x, y, x + width, y + height}.offset(t.origin.x, t.origin.y);
     const Rect needed = to.intersect(t.clip.bounds());
     if (needed.empty())
         return true;
     const Point src_at{src_x + st.origin.x + (needed.left - to.left),
         src_y + st.origin.y + (needed.top - to.top)};
-    Bitmap copy(needed.width(), needed.height(), 0);
     const Rect src_rect{src_at.x, src_at.y, src_at.x + needed.width(), src_at.y + needed.height()};
     const Rect readable = src_rect.intersect(st.surface->bounds());
+    if (st.surface != t.surface) {
+        // Two surfaces: the pixels go straight across.
+        if (rop != rop::srccopy) {
+            fill_with_rop(t, needed.offset(-t.origin.x, -t.origin.y), rop, pattern, st.surface, src_at);
+            return true;
+        }
+        const int shift_x = src_rect.left - needed.left;
+        const int shift_y = src_rect.top - needed.top;
+        for (const Rect& clip : t.clip.rects()) {
+            const Rect area = needed.intersect(clip);
+            if (area.empty())
+                continue;
+            const Rect from = area.offset(shift_x, shift_y).intersect(readable);
+            for (int py = area.top; py < area.bottom; ++py) {
+                std::uint32_t* out = t.surface->row(py);
+                const int sy = py + shift_y;
+                if (from.empty() || sy < from.top || sy >= from.bottom) {
+                    std::fill(out + area.left, out + area.right, 0u);
+                    continue;
+                }
+                std::fill(out + area.left, out + (from.left - shift_x), 0u);
+                std::memcpy(out + (from.left - shift_x), st.surface->row(sy) + from.left,
+                    static_cast<std::size_t>(from.width()) * sizeof(std::uint32_t));
+                std::fill(out + (from.right - shift_x), out + area.right, 0u);
+            }
+            t.surface->mark_dirty(area);
+        }
+        return true;
+    }
+    // Within one surface the source is copied first, as source and destination may overlap.
+    Bitmap& copy = m_blit_copy;
+    copy.reshape(needed.width(), needed.height());
+    if (readable != src_rect)
+        copy.fill(copy.bounds(), 0);
     for (int py = readable.top; py < readable.bottom; ++py)
         std::memcpy(copy.row(py - src_rect.top) + (readable.left - src_rect.left),
             st.surface->row(py) + readable.left,
@@ -578,85 +647,9 @@ bool Gdi::FillRect(std::uint16_t dc, const Rect& rect, std::uint16_t brush_handl
     const Brush* brush = get<Brush>(brush_handle);
     if (!target_of(dc, t) || !brush)
         return false;
-    if (brush->style == 1)
+    if (brush->style == brush_style::hollow)
         return true;
-    fill_with_rop(t, rect, rop::patcopy, pixel_of(brush->colour), nullptr, {});
-    return true;
-}
-
-void Gdi::draw_line(const DrawTarget& t, const DcState& s, Point a, Point b)
-{
-    const Pen* pen = get<Pen>(s.pen);
-    if (!pen || pen->style == 5)
-        return;
-    const std::uint32_t colour = pixel_of(pen->colour);
-    auto plot = [&](int x, int y) {
-        const Point p{t.origin.x + x, t.origin.y + y};
-        for (const Rect& clip : t.clip.rects())
-            if (clip.contains(p)) {
-                std::uint32_t& px = t.surface->row(p.y)[p.x];
-                px = s.rop2 == r2_copypen ? colour : apply_rop2(s.rop2, colour, px);
-                t.surface->mark_dirty({p.x, p.y, p.x + 1, p.y + 1});
-                return;
-            }
-    };
-    // Bresenham; the end point is not drawn.
-    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
-    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    int x = a.x, y = a.y;
-    while (!(x == b.x && y == b.y)) {
-        plot(x, y);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
-bool Gdi::MoveTo(std::uint16_t dc, int x, int y)
-{
-    DeviceContext* d = dc_of(dc);
-    if (!d)
-        return false;
-    d->state.position = {x, y};
-    return true;
-}
-
-bool Gdi::LineTo(std::uint16_t dc, int x, int y)
-{
-    DrawTarget t;
-    if (!target_of(dc, t))
-        return false;
-    DcState& s = dc_of(dc)->state;
-    draw_line(t, s, s.position, {x, y});
-    s.position = {x, y};
-    return true;
-}
-
-bool Gdi::Rectangle(std::uint16_t dc, int left, int top, int right, int bottom)
-{
-    DrawTarget t;
-    if (!target_of(dc, t))
-        return false;
-    const DcState& s = dc_of(dc)->state;
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (const Brush* brush = get<Brush>(s.brush); brush && brush->style != 1)
-        fill_with_rop(t, {left + 1, top + 1, right - 1, bottom - 1}, rop::patcopy,
-            pixel_of(brush->colour), nullptr, {});
-    // The outline lies inside the rectangle: right and bottom are exclusive.
-    draw_line(t, s, {left, top}, {right - 1, top});
-    draw_line(t, s, {right - 1, top}, {right - 1, bottom - 1});
-    draw_line(t, s, {right - 1, bottom - 1}, {left, bottom - 1});
-    draw_line(t, s, {left, bottom - 1}, {left, top});
+    fill_with_rop(t, t.map(rect), rop::patcopy, pattern_of(brush, dc_of(dc)->state, t), nullptr, {});
     return true;
 }
 
@@ -665,7 +658,10 @@ bool Gdi::SetPixel(std::uint16_t dc, int x, int y, Colour colour)
     DrawTarget t;
     if (!target_of(dc, t))
         return false;
-    fill_with_rop(t, {x, y, x + 1, y + 1}, rop::patcopy, pixel_of(colour), nullptr, {});
+    const Point at = t.map(Point{x, y});
+    Pattern p;
+    p.pixel = pixel_of(colour);
+    fill_with_rop(t, {at.x, at.y, at.x + 1, at.y + 1}, rop::patcopy, p, nullptr, {});
     return true;
 }
 
@@ -674,11 +670,18 @@ Colour Gdi::GetPixel(std::uint16_t dc, int x, int y)
     DrawTarget t;
     if (!target_of(dc, t))
         return 0xFFFFFFFF;
-    const Point p{t.origin.x + x, t.origin.y + y};
+    const Point at = t.map(Point{x, y});
+    const Point p{t.origin.x + at.x, t.origin.y + at.y};
     for (const Rect& clip : t.clip.rects())
         if (clip.contains(p))
             return colour_ref_of(t.surface->row(p.y)[p.x]);
     return 0xFFFFFFFF;
 }
 
+} // namespace zorv
+
+namespace zorv {
+// The object kinds the other parts of the GDI look up.
+template BitmapObject* Gdi::get<BitmapObject>(std::uint16_t);
+template Brush* Gdi::get<Brush>(std::uint16_t);
 } // namespace zorv

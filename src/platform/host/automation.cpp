@@ -33,4 +33,22 @@ void Automation::log(std::string_view json_object)
     std::fflush(m_log);
 }
 
+void Automation::tell(std::string_view text)
+{
+    // One line, whatever the message holds: a line break in it becomes a blank.
+    std::string line = "zorvrun: ";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            line += ' ';
+        } else {
+            line += text[i];
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace zorv

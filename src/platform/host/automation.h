@@ -31,6 +31,10 @@ public:
     void capture_log() { m_capture = true; }
     const std::vector<std::string>& captured_log() const { return m_captured; }
 
+    // One line on standard error for the person at the terminal: "zorvrun: " and `text`
+    // (UTF-8). Every failure the run reports in a box or ends on is told here too.
+    void tell(std::string_view text);
+
 private:
     std::vector<std::string> m_answers;
     std::size_t m_next_answer = 0;

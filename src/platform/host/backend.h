@@ -64,18 +64,15 @@ public:
     virtual int open_audio(AudioSource&) { return 0; }
     // Stops pulling samples; the source may go away afterwards.
     virtual void close_audio() {}
-    // Shows a modal message box to the person (texts UTF-8, `style` the message box style of
-    // the 16-bit API) with the buttons `buttons` (button ids), `default_button` taken by Enter.
-    // Returns the id of the button chosen, the box's cancel (or default) button when it is
-    // closed otherwise; nothing when this backend shows no boxes (headless).
-    virtual std::optional<int> message_box(const std::string& text, const std::string& caption,
-        unsigned style, std::span<const int> buttons, int default_button) = 0;
 };
 
 // The headless screen: a framebuffer in memory, no input.
 std::unique_ptr<HostBackend> make_headless_backend();
 // An SDL2 window showing the screen; nothing when SDL is not built in or no display opens.
+// `scale`: each screen pixel shown as scale x scale pixels (never blurred); `fullscreen`: the
+// whole display, the screen enlarged by the largest whole factor that fits. Mouse positions
+// come back in screen pixels either way.
 std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height,
-    const std::string& title);
+    const std::string& title, int scale = 1, bool fullscreen = false);
 
 } // namespace zorv

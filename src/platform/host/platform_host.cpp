@@ -1,11 +1,14 @@
 // The platform object: the window system on its host backend, and where input comes from.
 
+#include "platform/dos/host_names.h"
+#include "platform/gdi/printer_dc.h"
 #include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
+#include "platform/host/terminal_input.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/odbc_module.h"
+#include "platform/kernel/profile_files.h"
 #include "platform/kernel/windows_modules.h"
-#include "platform/dos/host_names.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 
@@ -42,9 +45,16 @@ Platform::Platform(PlatformOptions options, Automation& automation)
           std::max(options.screen_height, 64)))
     , m_host(make_headless_backend())
     , m_scripted(std::make_unique<ScriptedInput>())
+    , m_terminal_keys(std::make_unique<TerminalKeys>())
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+    // Profiles named with a path are files of the DOS drives, found with the services of the
+    // Windows version reported.
+    m_profile.set_files(std::make_unique<DosProfileFiles>(m_dos, [this] {
+        return m_version.major >= 4 || m_version.minor >= 95 ? dos::NameMode::long_names
+                                                             : dos::NameMode::short_names;
+    }));
     m_clipboard.host_text = [this] { return m_host->clipboard_text(); };
     m_clipboard.set_host_text = [this](const std::string& text) { return m_host->set_clipboard_text(text); };
     m_ports.on_write = [this](std::uint16_t port, std::uint16_t value, int width) {
@@ -61,6 +71,13 @@ Platform::~Platform() { remove_windows_drive_folder(); }
 
 Gdi& Platform::gdi() { return m_user->gdi(); }
 
+PrintSpooler& Platform::printing()
+{
+    if (!m_printing)
+        m_printing = std::make_unique<PrintSpooler>(gdi(), m_automation, m_options.printer_dir);
+    return *m_printing;
+}
+
 void Platform::set_host(std::unique_ptr<HostBackend> host)
 {
     if (host) {
@@ -73,6 +90,8 @@ int Platform::ShowCursor(bool show) { return m_user->ShowCursor(show); }
 
 void Platform::poll_host()
 {
+    // A release held back behind its press goes into the queue once the press is taken.
+    m_user->release_held_input();
     std::vector<HostEvent> events;
     m_host->poll(events);
     for (const HostEvent& e : events) {
@@ -110,14 +129,25 @@ bool Platform::WaitMessage(std::uint16_t main_window)
 {
     if (main_window)
         m_main_window_hint = main_window;
+    if (m_interrupt_flag && *m_interrupt_flag)
+        return false;
     poll_host();
-    if (!m_user->queue_empty())
+    if (!m_user->queue_empty() || m_user->input_held())
         return true;
     if (auto e = m_scripted->next()) {
         ScriptedInput::deliver(*e, *m_user, main_window);
         return true;
     }
-    if (m_options.stdin_input && m_stdin_open) {
+    if (m_options.stdin_input && m_stdin_open && m_options.terminal_keys) {
+        // The terminal's keys, one per wait.
+        bool eof = false;
+        if (auto e = m_terminal_keys->read(STDIN_FILENO, !m_host->interactive(), eof)) {
+            ScriptedInput::deliver(*e, *m_user, main_window);
+            return true;
+        }
+        if (eof)
+            m_stdin_open = false;
+    } else if (m_options.stdin_input && m_stdin_open) {
         // Standard input types into the focused window, one character per wait.
         pollfd fd{STDIN_FILENO, POLLIN, 0};
         const bool blocking = !m_host->interactive();

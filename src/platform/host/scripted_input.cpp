@@ -73,12 +73,19 @@ std::optional<long> number(const std::string& s)
 
 } // namespace
 
-std::string parse_typed_text(std::string_view text)
+std::string parse_typed_text(std::string_view text, std::string* error)
 {
+    auto unknown = [&](std::string_view escape) {
+        if (error && error->empty())
+            *error = "unknown escape \"" + std::string(escape)
+                + "\" (known: \\n \\e \\b \\t \\xNN \\\\)";
+    };
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c != '\\' || i + 1 >= text.size()) {
+            if (c == '\\')
+                unknown("\\");
             out.push_back(c);
             continue;
         }
@@ -95,10 +102,12 @@ std::string parse_typed_text(std::string_view text)
                 out.push_back(static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
                 i += 2;
             } else {
+                unknown(text.substr(i - 1, std::min<std::size_t>(4, text.size() - (i - 1))));
                 out += "\\x";
             }
             break;
         default:
+            unknown(text.substr(i - 1, 2));
             out.push_back('\\');
             out.push_back(e);
             break;
@@ -145,6 +154,8 @@ bool ScriptedInput::parse_line(std::string_view line, std::string& error)
         body.remove_suffix(1);
     std::uint64_t at = 0;
     auto words = words_of(body);
+    if (words.empty()) // only blanks of other kinds (vertical tab, form feed)
+        return true;
     if (words.size() >= 3 && words[0] == "at") {
         auto n = number(words[1]);
         if (!n || *n <= 0) {
@@ -170,6 +181,12 @@ bool ScriptedInput::parse_line(std::string_view line, std::string& error)
         std::string_view rest = body.substr(4);
         if (!rest.empty() && rest.front() == ' ')
             rest.remove_prefix(1);
+        std::string escape_error;
+        parse_typed_text(rest, &escape_error);
+        if (!escape_error.empty()) {
+            error = "type: " + escape_error;
+            return false;
+        }
         std::size_t before = m_queue.size();
         add_typed(rest);
         if (at) {

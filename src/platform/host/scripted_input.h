@@ -30,7 +30,8 @@ struct ScriptEvent {
 };
 
 // Parses the escapes of --type: \n Enter, \e Escape, \b Backspace, \t Tab, \xNN, \\.
-std::string parse_typed_text(std::string_view text);
+// Any other backslash is an error: `error` (when given) names it; the text is kept as typed.
+std::string parse_typed_text(std::string_view text, std::string* error = nullptr);
 
 class ScriptedInput {
 public:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,15 +103,18 @@ bool entry_of(std::string_view line, std::string_view& key, std::string_view& va
     return true;
 }
 
-bool read_file(const std::string& path, std::string& content)
+ProfileFiles::Read read_host_file(const std::string& path, std::string& content)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) {
+        struct stat st{};
+        return ::stat(path.c_str(), &st) != 0 && errno == ENOENT ? ProfileFiles::Read::missing
+                                                                 : ProfileFiles::Read::failed;
+    }
     std::ostringstream s;
     s << in.rdbuf();
     content = s.str();
-    return true;
+    return in.bad() ? ProfileFiles::Read::failed : ProfileFiles::Read::ok;
 }
 
 bool is_directory(const std::string& path)
@@ -158,16 +162,20 @@ bool make_directories(const std::string& path)
 }
 
 // Writes the file through a temporary file beside it, so a failed write leaves the old one.
-bool replace_file(const std::string& path, const std::string& content)
+// A read-only file is refused, as the DOS layer refuses it.
+bool replace_host_file(const std::string& path, const std::string& content)
 {
+    struct stat st{};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0))
+        return false;
     std::string temp = path + ".zorv-tmp";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f)
         return false;
     bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
     ok = (std::fflush(f) == 0) && ok;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0)
+    if (exists)
         ::fchmod(::fileno(f), st.st_mode & 07777);
     ok = (std::fclose(f) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
@@ -175,6 +183,11 @@ bool replace_file(const std::string& path, const std::string& content)
         return false;
     }
     return true;
+}
+
+bool is_bare_name(std::string_view name)
+{
+    return name.find_first_of("\\/:") == std::string_view::npos;
 }
 
 } // namespace
@@ -208,35 +221,27 @@ std::string ProfileService::default_windows_dir()
     return "zorvrun-windows";
 }
 
-std::string ProfileService::host_path(std::string_view dos_name) const
+ProfileFiles::Read ProfileService::read_file(std::string_view name, std::string& content) const
 {
-    std::string name(until_zero(dos_name));
-    if (name.find_first_of("\\/:") == std::string::npos)
-        return join(m_windows_dir, find_in_directory(m_windows_dir, name));
-    if (m_resolver)
-        return m_resolver(name);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    if (name.size() >= 2 && name[1] == ':')
-        name.erase(0, 2);
-    std::string out = !name.empty() && name[0] == '/' ? "/" : "";
-    std::size_t i = out.size();
-    while (i < name.size()) {
-        std::size_t slash = name.find('/', i);
-        if (slash == std::string::npos)
-            slash = name.size();
-        std::string part = name.substr(i, slash - i);
-        if (!part.empty()) {
-            std::string resolved = (part == "." || part == "..") ? part : find_in_directory(out, part);
-            out = join(out, resolved);
-        }
-        i = slash + 1;
+    if (is_bare_name(name)) {
+        std::string file(name);
+        return read_host_file(join(m_windows_dir, find_in_directory(m_windows_dir, file)), content);
     }
-    return out;
+    return m_files ? m_files->read(name, content) : ProfileFiles::Read::failed;
 }
 
-std::string ProfileService::read_value(const std::string& path, std::string_view section,
+bool ProfileService::write_file(std::string_view name, const std::string& content)
+{
+    if (is_bare_name(name)) {
+        // The Windows directory comes to life with its first profile.
+        std::string file(name);
+        return make_directories(m_windows_dir)
+            && replace_host_file(join(m_windows_dir, find_in_directory(m_windows_dir, file)), content);
+    }
+    return m_files && m_files->write(name, content);
+}
+
+std::string ProfileService::read_value(std::string_view file, std::string_view section,
     std::string_view key, std::string_view default_value, std::size_t buffer_size) const
 {
     section = until_zero(section);
@@ -245,7 +250,7 @@ std::string ProfileService::read_value(const std::string& path, std::string_view
     while (!fallback.empty() && fallback.back() == ' ')
         fallback.remove_suffix(1);
     std::string content;
-    if (!read_file(path, content))
+    if (read_file(until_zero(file), content) != ProfileFiles::Read::ok)
         return cut_to_buffer(fallback, buffer_size);
     bool in_section = false;
     for (const std::string& line : split_lines(content)) {
@@ -265,7 +270,7 @@ std::string ProfileService::read_value(const std::string& path, std::string_view
     return cut_to_buffer(fallback, buffer_size);
 }
 
-bool ProfileService::write_value(const std::string& path, std::string_view section,
+bool ProfileService::write_value(std::string_view file, std::string_view section,
     std::string_view key, std::string_view value)
 {
     section = trim(until_zero(section));
@@ -273,8 +278,12 @@ bool ProfileService::write_value(const std::string& path, std::string_view secti
     value = until_zero(value);
     if (!profile_entry_is_safe(section, key, value))
         return false;
+    file = until_zero(file);
+    if (file.empty())
+        return false;
+    // A file that exists but cannot be read is not replaced by one holding only the entry.
     std::string content;
-    if (!read_file(path, content) && is_directory(path))
+    if (read_file(file, content) == ProfileFiles::Read::failed)
         return false;
     std::vector<std::string> lines = split_lines(content);
     const std::string entry = std::string(key) + "=" + std::string(value);
@@ -331,39 +340,31 @@ bool ProfileService::write_value(const std::string& path, std::string_view secti
     std::string out;
     for (const auto& line : lines)
         out += line;
-    return replace_file(path, out);
+    return write_file(file, out);
 }
 
 std::string ProfileService::GetProfileString(std::string_view section, std::string_view key,
     std::string_view default_value, std::size_t buffer_size) const
 {
-    return read_value(host_path(win_ini), section, key, default_value, buffer_size);
+    return read_value(win_ini, section, key, default_value, buffer_size);
 }
 
 std::string ProfileService::GetPrivateProfileString(std::string_view section, std::string_view key,
     std::string_view default_value, std::size_t buffer_size, std::string_view file) const
 {
-    return read_value(host_path(file), section, key, default_value, buffer_size);
+    return read_value(file, section, key, default_value, buffer_size);
 }
 
 bool ProfileService::WriteProfileString(std::string_view section, std::string_view key,
     std::string_view value)
 {
-    // The Windows directory comes to life with its first profile.
-    if (!make_directories(m_windows_dir))
-        return false;
-    return write_value(host_path(win_ini), section, key, value);
+    return write_value(win_ini, section, key, value);
 }
 
 bool ProfileService::WritePrivateProfileString(std::string_view section, std::string_view key,
     std::string_view value, std::string_view file)
 {
-    std::string_view name = until_zero(file);
-    if (name.empty())
-        return false;
-    if (name.find_first_of("\\/:") == std::string_view::npos && !make_directories(m_windows_dir))
-        return false;
-    return write_value(host_path(name), section, key, value);
+    return write_value(file, section, key, value);
 }
 
 } // namespace zorv

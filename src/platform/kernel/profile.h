@@ -4,26 +4,36 @@
 // starting with ";" are comments; a missing file, section or key gives the default. A write
 // creates the file and the section when needed and keeps every other line as it was.
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace zorv {
 
+// Where the profile files named with a path live: the DOS drives of the run. Names are
+// Windows-1252 texts as scripts write them.
+class ProfileFiles {
+public:
+    virtual ~ProfileFiles() = default;
+    // The whole file into `content`: `missing` when the name resolves to no file (a write
+    // may create it), `failed` when it does not resolve or cannot be read.
+    enum class Read { ok, missing, failed };
+    virtual Read read(std::string_view name, std::string& content) = 0;
+    // Replaces the file with `content` (creating it in an existing directory), in one step
+    // where the storage allows: the old file stays whole when the write fails. False when
+    // the name does not resolve, the file is read-only or a directory, or the write fails.
+    virtual bool write(std::string_view name, const std::string& content) = 0;
+};
+
 class ProfileService {
 public:
-    // Maps a file name as a script writes it to the host path to open.
-    using PathResolver = std::function<std::string(std::string_view dos_name)>;
-
     explicit ProfileService(std::string windows_dir);
 
     const std::string& windows_dir() const { return m_windows_dir; }
-    // The default resolution: a bare file name lies in the Windows directory; otherwise "\"
-    // separates directories, a drive prefix is dropped (the rest is a host path), and every
-    // component matches an existing name without regard to case. A resolver set with
-    // set_path_resolver (the DOS layer's drive mapping) takes every name with a path.
-    void set_path_resolver(PathResolver resolver) { m_resolver = std::move(resolver); }
-    std::string host_path(std::string_view dos_name) const;
+    // A bare file name (no "\", "/" or ":") lies in the Windows directory, a host folder, and
+    // matches an existing name there without regard to case. Every other name goes through
+    // `files`; without them such names are neither read nor written.
+    void set_files(std::unique_ptr<ProfileFiles> files) { m_files = std::move(files); }
 
     // GetProfileString / GetPrivateProfileString: the value (or the default) cut to
     // buffer_size - 1 bytes, as a buffer of that size holds it with its terminator.
@@ -43,13 +53,15 @@ public:
     static std::string default_windows_dir();
 
 private:
-    std::string read_value(const std::string& path, std::string_view section,
+    ProfileFiles::Read read_file(std::string_view name, std::string& content) const;
+    bool write_file(std::string_view name, const std::string& content);
+    std::string read_value(std::string_view file, std::string_view section,
         std::string_view key, std::string_view default_value, std::size_t buffer_size) const;
-    bool write_value(const std::string& path, std::string_view section, std::string_view key,
+    bool write_value(std::string_view file, std::string_view section, std::string_view key,
         std::string_view value);
 
     std::string m_windows_dir;
-    PathResolver m_resolver;
+    std::unique_ptr<ProfileFiles> m_files;
 };
 
 // Whether a section, key and value would read back as written.

@@ -2,18 +2,14 @@
 // with the system-menu box and the minimize and maximize buttons, and the menu bar. All of the
 // look lives here, so a different style is one file.
 
+#include "platform/user/classic_colours.h"
 #include "platform/user/window_manager.h"
 
 namespace zorv {
 
 namespace {
 
-constexpr Colour black = 0x000000;
-constexpr Colour white = 0xFFFFFF;
-constexpr Colour light_grey = 0xC0C0C0;
-constexpr Colour dark_grey = 0x808080;
-constexpr Colour active_caption = 0x800000;   // navy
-constexpr Colour inactive_caption = 0xFFFFFF;
+using namespace classic;
 
 struct FramePainter {
     Gdi& gdi;
@@ -59,20 +55,6 @@ struct FramePainter {
     }
 };
 
-// Menu text without the "&" marks, and the position of the mnemonic character.
-std::string menu_label(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
-            continue;
-        if (text[i] == '\t')
-            break;
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 } // namespace
 
 void WindowManager::draw_frame(std::uint16_t window)
@@ -93,6 +75,19 @@ void WindowManager::draw_frame(std::uint16_t window)
             for (int i = 1; i < frame - 1; ++i)
                 p.outline({i, i, all.right - i, all.bottom - i}, light_grey);
             p.outline({frame - 1, frame - 1, all.right - frame + 1, all.bottom - frame + 1}, black);
+        }
+        if (w->style & ws::thickframe) {
+            // The sizing frame: notches a caption's height from each corner mark where a
+            // drag sizes both ways.
+            const int n = frame + metrics::caption;
+            for (int x : {n, all.right - n - 1}) {
+                p.fill({x, 0, x + 1, frame}, black);
+                p.fill({x, all.bottom - frame, x + 1, all.bottom}, black);
+            }
+            for (int y : {n, all.bottom - n - 1}) {
+                p.fill({0, y, frame, y + 1}, black);
+                p.fill({all.right - frame, y, all.right, y + 1}, black);
+            }
         }
     }
     const bool has_caption = !(w->style & ws::popup) || (w->style & ws::caption) == ws::caption;
@@ -133,27 +128,35 @@ void WindowManager::draw_frame(std::uint16_t window)
             p.arrow(b, false);
             right -= size + 1;
         }
-        const int chars = std::max(0, (right - left) / 8);
-        std::string title = w->text.substr(0, static_cast<std::size_t>(chars));
-        const int text_x = left + (right - left - 8 * static_cast<int>(title.size())) / 2;
-        m_gdi.SelectObject(dc, m_gdi.GetStockObject(stock::system_font));
-        p.text(text_x, bar.top + 2, title, fg, bg);
+        // The title in the window system's bold font, centred, cut to what fits.
+        const UiFont& font = m_gdi.ui_font();
+        std::string title = w->text;
+        while (!title.empty() && font.width(title) > right - left - 4)
+            title.pop_back();
+        const int text_x = left + (right - left - font.width(title)) / 2;
+        const int text_y = bar.top + (size - font.height()) / 2 + 1;
+        m_gdi.IntersectClipRect(dc, {left, bar.top, right, bar.bottom});
+        m_gdi.draw_ui_text(dc, text_x, text_y, title, fg, false);
+        m_gdi.SelectClipRgn(dc, nullptr);
         p.fill({frame, bar.bottom, all.right - frame, bar.bottom + 1}, black);
         y = bar.bottom + 1;
     }
     if (w->menu) {
         Rect bar{frame, y, all.right - frame, y + metrics::menu};
         p.fill(bar, white);
-        int x = bar.left + 8;
         if (const Menu* m = menu_of(w->menu)) {
-            for (const MenuItem& item : m->items) {
-                if (item.flags & mf::separator)
+            const Rect sr = screen_rect(*w);
+            const auto places = menu_bar_layout(*w);
+            const int text_y = bar.top + (metrics::menu - m_gdi.ui_font().height()) / 2 + 1;
+            m_gdi.IntersectClipRect(dc, bar);
+            for (std::size_t i = 0; i < m->items.size() && i < places.size(); ++i) {
+                const MenuItem& item = m->items[i];
+                if ((item.flags & mf::separator) || places[i].empty())
                     continue;
-                std::string label = menu_label(item.text);
                 const Colour fg = (item.flags & mf::grayed) ? dark_grey : black;
-                p.text(x, bar.top + 2, label, fg, white);
-                x += 8 * static_cast<int>(label.size()) + 16;
+                m_gdi.draw_ui_text(dc, places[i].left - sr.left + menu_bar_padding, text_y, item.text, fg);
             }
+            m_gdi.SelectClipRgn(dc, nullptr);
         }
         p.fill({frame, bar.bottom, all.right - frame, bar.bottom + 1}, black);
     }

@@ -1,8 +1,10 @@
-// Message boxes. Headless they are answered from the scripted answers; every box is logged.
+// Message boxes. Headless they are answered from the scripted answers, in the window by the
+// person through the window system's box; every box is logged.
 
 #include "platform/host/backend.h"
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
+#include "platform/user/window_manager.h"
 
 #include <array>
 #include <span>
@@ -62,10 +64,11 @@ int Platform::MessageBox(std::uint16_t, std::string_view text, std::string_view 
         for (int b : buttons_of(style))
             if (b == id)
                 answer = id;
-    } else if (auto chosen = m_host->message_box(ansi_to_utf8(text), ansi_to_utf8(caption), style,
-                   buttons_of(style), answer)) {
-        // A person answers in the window backend; scripted answers still come first.
-        answer = *chosen;
+    } else if (m_host->interactive()) {
+        // A person answers in the window: the window system's own box; scripted answers
+        // still come first.
+        const auto buttons = buttons_of(style);
+        answer = m_user->message_box(text, caption, style, std::vector<int>(buttons.begin(), buttons.end()), answer);
     }
     m_automation.log("{\"event\":\"messagebox\",\"caption\":" + json_string_from_ansi(caption)
         + ",\"text\":" + json_string_from_ansi(text) + ",\"style\":" + std::to_string(style)

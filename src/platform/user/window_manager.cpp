@@ -676,6 +676,27 @@ int WindowManager::hit_test(std::uint16_t window, Point p) const
     return ht::border;
 }
 
+unsigned WindowManager::frame_edges_at(std::uint16_t window, Point p) const
+{
+    const Window* w = find(window);
+    if (!w || !is_top_level(*w) || !(w->style & ws::thickframe) || (w->style & (ws::maximize | ws::minimize)))
+        return 0;
+    const Rect sr = screen_rect(*w);
+    const Rect c = client_area_in_window(*w).offset(sr.left, sr.top);
+    const int frame = c.left - sr.left;
+    const int corner = frame + metrics::caption;
+    unsigned edges = 0;
+    if (p.x < sr.left + frame || (p.x < sr.left + corner && (p.y < sr.top + frame || p.y >= sr.bottom - frame)))
+        edges |= size_edge::left;
+    if (p.x >= sr.right - frame || (p.x >= sr.right - corner && (p.y < sr.top + frame || p.y >= sr.bottom - frame)))
+        edges |= size_edge::right;
+    if (p.y < sr.top + frame || (p.y < sr.top + corner && (p.x < sr.left + frame || p.x >= sr.right - frame)))
+        edges |= size_edge::top;
+    if (p.y >= sr.bottom - frame || (p.y >= sr.bottom - corner && (p.x < sr.left + frame || p.x >= sr.right - frame)))
+        edges |= size_edge::bottom;
+    return edges;
+}
+
 // ---------------------------------------------------------------------------------------
 // Painting
 
@@ -954,10 +975,15 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         case sc::minimize: ShowWindow(window, sw::showminimized); break;
         case sc::maximize: ShowWindow(window, sw::showmaximized); break;
         case sc::restore: ShowWindow(window, sw::restore); break;
+        case sc::move: track_move_size(top_level_of(window), 0); break;
+        case sc::size: track_move_size(top_level_of(window), size_edge::right | size_edge::bottom); break;
         case sc::keymenu: {
-            // With a letter: the bar item of that mnemonic opens; without: the first is marked.
+            // With a letter: the bar item of that mnemonic opens; without: the first is marked;
+            // with a blank: the system menu.
             const std::uint16_t top = top_level_of(window);
-            if (lparam) {
+            if (lparam == ' ') {
+                track_system_menu(top);
+            } else if (lparam) {
                 if (int i = menu_bar_item_for(top, static_cast<char>(lparam)); i >= 0)
                     track_menu_bar(top, i, true);
             } else if (const Window* tw = find(top); tw && menu_of(tw->menu)) {
@@ -975,6 +1001,8 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
             PostMessage(window, wm::syscommand, sc::keymenu, 0);
         else if ((lparam & (1 << 29)) && ((wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9')))
             PostMessage(window, wm::syscommand, sc::keymenu, wparam); // Alt and a mnemonic
+        else if ((lparam & (1 << 29)) && wparam == vk::space)
+            PostMessage(window, wm::syscommand, sc::keymenu, ' '); // Alt+Space: the system menu
         return 0;
     case wm::syskeyup:
         // Alt pressed and let go alone marks the menu bar.
@@ -987,13 +1015,27 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
                 menu_bar_item_at(top_level_of(window),
                     {static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)}),
                 true);
+        else if (wparam == ht::sysmenu)
+            track_system_menu(top_level_of(window));
         else if (wparam == ht::minbutton)
             PostMessage(window, wm::syscommand, sc::minimize, 0);
         else if (wparam == ht::maxbutton)
             PostMessage(window, wm::syscommand,
                 (w->style & ws::maximize) ? sc::restore : sc::maximize, 0);
-        else if (wparam == ht::caption || wparam == ht::border)
+        else if (wparam == ht::caption) {
+            // Dragging the caption moves the window.
             SetActiveWindow(top_level_of(window));
+            if (!(w->style & ws::maximize))
+                track_move_size(top_level_of(window), 0,
+                    Point{static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)});
+        } else if (wparam == ht::border) {
+            // Dragging the sizing frame sizes the window by the edges taken hold of.
+            const std::uint16_t top = top_level_of(window);
+            SetActiveWindow(top);
+            const Point p{static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)};
+            if (const unsigned edges = frame_edges_at(top, p))
+                track_move_size(top, edges, p);
+        }
         return 0;
     case wm::nclbuttondblclk:
         if (wparam == ht::sysmenu)
@@ -1157,8 +1199,22 @@ void WindowManager::set_key_state(std::uint8_t vk, bool down)
     s = static_cast<std::uint8_t>((s & 1) | (down ? 0x80 : 0));
 }
 
+void WindowManager::release_held_input()
+{
+    if (m_held.empty() || !m_queue.empty())
+        return;
+    auto held = std::move(m_held);
+    m_held.clear();
+    for (auto& input : held)
+        input();
+}
+
 void WindowManager::input_key(std::uint8_t key, bool down)
 {
+    if (!m_held.empty()) {
+        m_held.push_back([this, key, down] { input_key(key, down); });
+        return;
+    }
     if (down)
         m_alt_alone = key == vk::menu;
     // The modifiers as the keyboard has them now, ahead of the queue: Alt's own release is
@@ -1183,9 +1239,19 @@ void WindowManager::input_key(std::uint8_t key, bool down)
 
 void WindowManager::input_char(std::uint8_t code)
 {
+    if (!m_held.empty()) {
+        m_held.push_back([this, code] { input_char(code); });
+        return;
+    }
     std::uint16_t target = m_focus ? m_focus : m_active;
+    // A character typed with Alt (and without Ctrl, which with Alt is Alt Gr) that opens a
+    // drop-down of the menu bar is a system character: the menu's mnemonic, not text for
+    // the window. Other Alt characters reach the window as before.
+    const char upper = code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A') : static_cast<char>(code);
+    const bool alt = m_input_alt && !m_input_ctrl && target
+        && menu_bar_item_for(top_level_of(target), upper) >= 0;
     if (target)
-        queue({target, wm::char_, code, 1, m_cursor_pos});
+        queue({target, alt ? wm::syschar : wm::char_, code, alt ? (1 | (1 << 29)) : 1, m_cursor_pos});
 }
 
 std::uint16_t WindowManager::mouse_target(Point p, int& hit) const
@@ -1201,12 +1267,38 @@ std::uint16_t WindowManager::mouse_target(Point p, int& hit) const
 
 void WindowManager::input_mouse_move(Point p)
 {
+    if (!m_held.empty()) {
+        m_held.push_back([this, p] { input_mouse_move(p); });
+        return;
+    }
     m_cursor_pos = p;
     int hit = 0;
     std::uint16_t target = mouse_target(p, hit);
+    m_frame_cursor = 0;
+    if (hit == ht::border && target && !m_menu_tracking) {
+        // The arrows of the directions a drag there sizes the window in.
+        const unsigned e = frame_edges_at(top_level_of(target), p);
+        const bool horizontal = e & (size_edge::left | size_edge::right);
+        const bool vertical = e & (size_edge::top | size_edge::bottom);
+        const bool falling = (e & size_edge::left && e & size_edge::top) || (e & size_edge::right && e & size_edge::bottom);
+        m_frame_cursor = horizontal && vertical ? (falling ? 32642 : 32643) : horizontal ? 32644 : vertical ? 32645 : 0;
+    }
+    if (m_menu_tracking) {
+        // An open menu follows the mouse anywhere on the screen.
+        if (!m_queue.empty() && m_queue.back().message == wm::mousemove)
+            m_queue.pop_back();
+        queue({target, wm::mousemove, 0, make_lparam(p.x, p.y), p});
+        return;
+    }
     if (!target || target == m_desktop)
         return;
-    if (hit == ht::client) {
+    if (hit != ht::client) {
+        if (!m_queue.empty() && m_queue.back().message == wm::ncmousemove && m_queue.back().window == target)
+            m_queue.pop_back();
+        queue({target, wm::ncmousemove, static_cast<std::uint16_t>(hit), make_lparam(p.x, p.y), p});
+        return;
+    }
+    {
         Point c = p;
         ScreenToClient(target, c);
         // Consecutive moves collapse into one, as a real queue does.
@@ -1218,22 +1310,39 @@ void WindowManager::input_mouse_move(Point p)
 
 void WindowManager::input_mouse_button(Point p, int button, bool down, bool double_click)
 {
-    m_cursor_pos = p;
-    const std::uint8_t key = button == 0 ? vk::lbutton : button == 1 ? vk::rbutton : 4;
-    set_key_state(key, down);
-    int hit = 0;
-    std::uint16_t target = mouse_target(p, hit);
-    if (!target || target == m_desktop)
-        return;
-    const std::uint16_t top = top_level_of(target);
-    if (down && top != m_active && IsWindowEnabled(top))
-        SetActiveWindow(top);
     static constexpr std::uint16_t client_messages[3][3] = {
         {wm::lbuttondown, wm::lbuttonup, wm::lbuttondblclk},
         {wm::rbuttondown, wm::rbuttonup, wm::rbuttondblclk},
         {wm::mbuttondown, wm::mbuttondown + 1, wm::mbuttondblclk},
     };
     const int b = std::clamp(button, 0, 2);
+    auto press_waiting = [&] {
+        for (const Message& m : m_queue)
+            if (m.message == client_messages[b][0] || m.message == client_messages[b][2]
+                || (b == 0 && (m.message == wm::nclbuttondown || m.message == wm::nclbuttondblclk)))
+                return true;
+        return false;
+    };
+    if (!m_held.empty() || (!down && press_waiting())) {
+        m_held.push_back([this, p, button, down, double_click] {
+            input_mouse_button(p, button, down, double_click);
+        });
+        return;
+    }
+    m_cursor_pos = p;
+    const std::uint8_t key = button == 0 ? vk::lbutton : button == 1 ? vk::rbutton : 4;
+    set_key_state(key, down);
+    int hit = 0;
+    std::uint16_t target = mouse_target(p, hit);
+    if (m_menu_tracking) {
+        queue({target, client_messages[b][down ? (double_click ? 2 : 0) : 1], 0, make_lparam(p.x, p.y), p});
+        return;
+    }
+    if (!target || target == m_desktop)
+        return;
+    const std::uint16_t top = top_level_of(target);
+    if (down && top != m_active && IsWindowEnabled(top))
+        SetActiveWindow(top);
     std::uint16_t message = client_messages[b][down ? (double_click ? 2 : 0) : 1];
     if (hit == ht::client) {
         if (!IsWindowEnabled(target))

@@ -62,6 +62,17 @@ inline constexpr int caption = 19; // without the line below it
 inline constexpr int menu = 18;    // without the line below it
 } // namespace metrics
 
+// The edges a sizing drag moves.
+namespace size_edge {
+inline constexpr unsigned left = 1;
+inline constexpr unsigned top = 2;
+inline constexpr unsigned right = 4;
+inline constexpr unsigned bottom = 8;
+} // namespace size_edge
+
+// The blank left and right of a menu bar item's text.
+inline constexpr int menu_bar_padding = 7;
+
 struct Window {
     std::uint16_t handle = 0;
     std::size_t window_class = 0;
@@ -207,7 +218,8 @@ public:
     // Cursors: predefined ids 32512.. as handles; the host shows the current one.
     std::uint16_t LoadCursor(std::uint16_t id);
     std::uint16_t SetCursor(std::uint16_t cursor);
-    std::uint16_t current_cursor() const { return m_cursor; }
+    // The pointer shown: the sizing arrows over a sizing frame, else the one set.
+    std::uint16_t current_cursor() const { return m_frame_cursor ? m_frame_cursor : m_cursor; }
     int ShowCursor(bool show);
 
     // Keyboard state: bit 0x80 down, bit 0x01 toggled.
@@ -222,6 +234,12 @@ public:
     // button 0 left, 1 right, 2 middle; `double_click` gives the double-click message.
     void input_mouse_button(Point screen_point, int button, bool down, bool double_click = false);
     Point cursor_pos() const { return m_cursor_pos; }
+    // A button's release that comes while its press still waits in the queue is held back,
+    // with all input after it, until the queue has been emptied once: a program that looks
+    // between two passes of its pump sees the button down, however fast the click was.
+    // Moves what is held into the queue when the queue is empty (the host's next poll).
+    void release_held_input();
+    bool input_held() const { return !m_held.empty(); }
 
     // Icons: handles of 32 x 32 pictures. LoadIcon from module 0 gives the system icons
     // (32512..32516), from the program's module its named icons; 0 when there is none.
@@ -258,12 +276,31 @@ public:
     // with `open` its drop-down shows at once, otherwise the item is only marked (the Alt key)
     // until Enter or Down opens it. A chosen command is posted to the window.
     void track_menu_bar(std::uint16_t window, int item, bool open);
+    // Opens the system menu of a top-level window below its system-menu box and tracks it;
+    // the command chosen is posted as WM_SYSCOMMAND.
+    void track_system_menu(std::uint16_t window);
+    // Lets the person move (`edges` 0) or size the window by the `edges` (size_edge bits)
+    // with the arrow keys or the mouse; Enter or a click ends, Escape puts the window back.
+    // `drag_from`: the caption or frame is dragged from that screen point, and letting the
+    // button go ends.
+    void track_move_size(std::uint16_t window, unsigned edges, std::optional<Point> drag_from = std::nullopt);
+    // The edges of a sizing frame at a screen point of the window's frame (size_edge bits):
+    // near a corner (a caption's height from it) both edges there.
+    unsigned frame_edges_at(std::uint16_t window, Point screen_point) const;
     // The index of the bar item at a screen point, or of the item whose mnemonic (the letter
     // after "&") is `letter`; -1 for none.
     int menu_bar_item_at(std::uint16_t window, Point screen_point) const;
     int menu_bar_item_for(std::uint16_t window, char letter) const;
     // The item with command `id` in `menu` or its submenus.
     MenuItem* find_item(std::uint16_t menu, std::uint16_t id);
+
+    // A modal message box of the classic look, drawn by the window system over the screen:
+    // caption, icon (by the style's icon bits), the text and the buttons `buttons` (button ids
+    // 1..7). Enter takes the focused button (at first `default_button`), Escape the Cancel
+    // button (or the only one), Tab and the arrow keys move the focus, a button's letter
+    // takes it, and so does a click. Returns the button chosen.
+    int message_box(std::string_view text, std::string_view caption, unsigned style,
+        const std::vector<int>& buttons, int default_button);
 
     // Runs whenever a modal loop of the window system (menu tracking, message boxes) has
     // nothing to do: waits for input. Set by the platform; false when no input can come.
@@ -288,8 +325,15 @@ private:
         std::uint16_t chosen = 0;   // the command chosen
         int move = 0;               // in the menu bar: to the item left (-1) or right (+1)
         std::optional<Point> click; // the popup was closed by a click there
+        bool double_click = false;  // ... by a double click
     };
-    PopupResult track_popup(std::uint16_t menu, Point at, bool in_bar);
+    // `bar_window` and `bar_item`: the menu bar the drop-down hangs from (0 for none); moving
+    // the mouse onto another of its items closes the drop-down as a click there would.
+    PopupResult track_popup(std::uint16_t menu, Point at, bool in_bar, std::uint16_t bar_window = 0,
+        int bar_item = -1);
+    // Modal menu loops: mouse input goes to the menu wherever the mouse is.
+    int m_menu_tracking = 0;
+    std::vector<std::function<void()>> m_held;
     std::vector<Rect> menu_bar_layout(const Window& w) const;
     bool m_alt_alone = false; // Alt is down and no other key came since
     bool m_input_alt = false;  // Alt and Ctrl as the input has them, ahead of the queue
@@ -317,6 +361,7 @@ private:
         int hide_count = 1;
     } m_caret;
     std::uint16_t m_cursor = 0;
+    std::uint16_t m_frame_cursor = 0; // the sizing arrows while the mouse is over a frame
     int m_cursor_count = 0;
     Point m_cursor_pos;
     std::array<std::uint8_t, 256> m_keys{};

@@ -15,11 +15,6 @@ public:
     void wait(int) override {}
     void set_title(const std::string&) override {}
     void beep() override {}
-    std::optional<int> message_box(const std::string&, const std::string&, unsigned,
-        std::span<const int>, int) override
-    {
-        return std::nullopt;
-    }
 };
 
 } // namespace
@@ -27,7 +22,7 @@ public:
 std::unique_ptr<HostBackend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
 
 #ifndef ZORV_HAVE_SDL
-std::unique_ptr<HostBackend> make_sdl_backend(int, int, const std::string&) { return nullptr; }
+std::unique_ptr<HostBackend> make_sdl_backend(int, int, const std::string&, int, bool) { return nullptr; }
 #endif
 
 } // namespace zorv

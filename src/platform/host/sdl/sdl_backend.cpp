@@ -13,12 +13,37 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zorv {
 
 namespace {
+
+// The GL library loads the display's driver (Mesa's "dri/..._dri.so") and unloads it when the
+// window's display closes; the driver's own globals still point at blocks it allocated, and
+// unloading it orphans them (the leak a sanitized build reports when the window closes). A
+// second reference keeps the driver loaded for the rest of the process, as it stays while the
+// window is open.
+void pin_display_drivers()
+{
+    std::vector<std::string> drivers;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Outside the walk: the loader's lists are not to be changed while it runs.
+    for (const std::string& d : drivers)
+        ::dlopen(d.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 constexpr Uint32 frame_interval_ms = 15;
 constexpr Uint32 caret_blink_ms = 530;
@@ -50,20 +75,6 @@ SDL_SystemCursor system_cursor_of(std::uint16_t id)
     }
 }
 
-const char* button_text(int id)
-{
-    switch (id) {
-    case button::ok: return "OK";
-    case button::cancel: return "Abbrechen";
-    case button::abort: return "Abbrechen";
-    case button::retry: return "Wiederholen";
-    case button::ignore: return "Ignorieren";
-    case button::yes: return "Ja";
-    case button::no: return "Nein";
-    default: return "?";
-    }
-}
-
 class SdlBackend final : public HostBackend {
 public:
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int width, int height)
@@ -77,6 +88,7 @@ public:
     }
     ~SdlBackend() override
     {
+        pin_display_drivers();
         if (m_audio)
             SDL_CloseAudioDevice(m_audio);
         close_audio();
@@ -230,37 +242,6 @@ public:
         m_audio_source = nullptr;
     }
 
-    std::optional<int> message_box(const std::string& text, const std::string& caption,
-        unsigned style, std::span<const int> buttons, int default_button) override
-    {
-        std::vector<SDL_MessageBoxButtonData> data;
-        int escape = default_button;
-        for (int id : buttons) {
-            if (id == button::cancel || (id == button::no && escape == default_button))
-                escape = id;
-        }
-        for (int id : buttons) {
-            Uint32 flags = 0;
-            if (id == default_button)
-                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-            if (id == escape)
-                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            data.push_back({flags, id, button_text(id)});
-        }
-        const unsigned icon = style & 0xF0;
-        const Uint32 kind = icon == mb::icon_error ? SDL_MESSAGEBOX_ERROR
-            : icon == mb::icon_exclamation         ? SDL_MESSAGEBOX_WARNING
-                                                   : SDL_MESSAGEBOX_INFORMATION;
-        SDL_MessageBoxData box{kind, m_window, caption.c_str(), text.c_str(),
-            static_cast<int>(data.size()), data.data(), nullptr};
-        int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
-            chosen = escape;
-        // What happened under the box is shown again.
-        m_exposed = true;
-        return chosen;
-    }
-
 private:
     static constexpr int beep_rate = 22050;
 
@@ -348,6 +329,13 @@ private:
             SDL_SetCursor(c);
     }
 
+    // A mouse position in screen pixels (SDL maps it back from the enlarged window); the
+    // bars beside a full-screen picture count as its edge.
+    Point on_screen(int x, int y) const
+    {
+        return {std::clamp(x, 0, m_width - 1), std::clamp(y, 0, m_height - 1)};
+    }
+
     static void key(std::vector<HostEvent>& out, std::uint8_t vk, bool down)
     {
         HostEvent h;
@@ -402,7 +390,7 @@ private:
         case SDL_MOUSEMOTION: {
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_move;
-            h.position = {e.motion.x, e.motion.y};
+            h.position = on_screen(e.motion.x, e.motion.y);
             out.push_back(h);
             break;
         }
@@ -414,7 +402,7 @@ private:
             HostEvent h;
             h.kind = HostEvent::Kind::mouse_button;
             h.down = e.type == SDL_MOUSEBUTTONDOWN;
-            h.position = {e.button.x, e.button.y};
+            h.position = on_screen(e.button.x, e.button.y);
             h.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
             h.double_click = h.down && e.button.clicks == 2;
             out.push_back(h);
@@ -446,8 +434,42 @@ private:
 
 } // namespace
 
-std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title)
+// True when an executable of that name is on PATH.
+static bool on_path(const char* name)
 {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// SDL connects to the desktop's session bus. Without a bus address the bus library tries to
+// start one through dbus-launch; where that is not installed the attempt fails, and the
+// library loses the buffer it read the answer into (the leak a sanitized build reports when
+// the window closes). The session bus's usual place stands in: it is not there either, so
+// the connection fails at once, as the attempt would have, with nothing lost.
+static void no_bus_autolaunch()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if ((address && *address) || on_path("dbus-launch"))
+        return;
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = runtime_dir && *runtime_dir ? runtime_dir : "/run/user/" + std::to_string(::getuid());
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir + "/bus").c_str(), 1);
+}
+
+std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title,
+    int scale, bool fullscreen)
+{
+    scale = std::clamp(scale, 1, 8);
     // A program may run for hours without input: the screen saver is not the runtime's business.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Only an X display is there: ask for X alone, so an unreachable one fails quietly
@@ -455,12 +477,17 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    no_bus_autolaunch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     // Presenting must never wait for the display's refresh: the program runs meanwhile.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Enlarged pixels stay sharp: the nearest screen pixel, never a blend.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI
+        | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        screen_width, screen_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        screen_width * scale, screen_height * scale, flags);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -481,12 +508,9 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
     // A resized window shows the whole screen scaled, and mouse positions come back in screen
     // pixels.
     SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+    if (fullscreen || scale > 1)
+        SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     return std::make_unique<SdlBackend>(window, renderer, texture, screen_width, screen_height);
 }
 
 } // namespace zorv
-
-// The desktop bus library that SDL opens keeps a block for the life of the process and frees
-// it only on a shutdown SDL does not call; the leak checker of sanitized builds is told so.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
