@@ -236,7 +236,7 @@ const OutlineFont::Glyph& OutlineFont::glyph(std::uint8_t code)
     }
     std::optional<Glyph>& slot = m_glyphs[code];
     if (!slot) {
-        slot.emplace();
+        slot = Glyph{};
         render(code, *slot);
     }
     return *slot;

@@ -60,6 +60,7 @@ public:
         }
         for (int f = 0; f < m_funcs; ++f) {
             m_current_function = f;
+            m_recursed = false;
             line("FUNCTION uf" + std::to_string(f) + " " + std::to_string(m_arity[static_cast<std::size_t>(f)]) +
                 ")" + (chance(0.7) ? numeric(3) : text(2)));
             m_current_function = -1;
@@ -156,7 +157,10 @@ private:
     {
         int limit = m_current_function >= 0 ? m_current_function : m_funcs;
         // A function may call itself now and then: the nesting limit ends that.
-        const bool recursive = m_current_function >= 0 && chance(0.05);
+        // At most one call of itself per body: two would double the work at every level of
+        // the nesting limit, all inside one statement.
+        const bool recursive = m_current_function >= 0 && !m_recursed && chance(0.05);
+        m_recursed = m_recursed || recursive;
         if (limit == 0 && !recursive)
             return number_leaf();
         const int f = recursive ? m_current_function : pick(0, limit - 1);
@@ -348,6 +352,7 @@ private:
     int m_subs = 0;
     std::vector<int> m_arity;
     int m_current_function = -1;
+    bool m_recursed = false; // the current function's body calls itself already
     bool m_in_proc = false;
     int m_current_proc = -1;
     bool m_in_exit = false; // in the statements after a "px" label
