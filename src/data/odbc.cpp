@@ -67,13 +67,6 @@ OdbcState& odbc_state(Interpreter& in) { return in.module<OdbcState>(); }
 
 bool succeeded(std::int16_t rc) { return rc == odbc::success || rc == odbc::success_with_info; }
 
-bool same_upper(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
 std::string trimmed(std::string_view s)
 {
     while (!s.empty() && s.front() == ' ')
@@ -526,7 +519,7 @@ std::optional<std::string> map_connection_string(std::string_view connection,
         const std::size_t eq = part.find('=');
         Pair pair{trimmed(part.substr(0, eq)), eq == std::string_view::npos ? std::string() : std::string(part.substr(eq + 1)),
             eq != std::string_view::npos};
-        if (same_upper(pair.key, "DRIVER")) {
+        if (same_ascii_name(pair.key, "DRIVER")) {
             std::string driver = pair.value;
             for (char& c : driver)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -538,7 +531,7 @@ std::optional<std::string> map_connection_string(std::string_view connection,
         return std::string(connection);
     std::string out;
     for (Pair& pair : pairs) {
-        if (same_upper(pair.key, "DATABASE") && !pair.value.empty() && pair.value != ":memory:") {
+        if (same_ascii_name(pair.key, "DATABASE") && !pair.value.empty() && pair.value != ":memory:") {
             std::string name = trimmed(pair.value);
             if (name.size() >= 2 && name.front() == '{' && name.back() == '}')
                 name = name.substr(1, name.size() - 2);

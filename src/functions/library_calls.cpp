@@ -12,9 +12,11 @@ namespace zorv {
 
 namespace {
 
-// The kept library of @KEEPLIBRARY, freed by the next one and at the end.
-struct KeptLibrary : Module {
+// The kept library of @KEEPLIBRARY (freed by the next one and at the end), and what the
+// first library call of a program sets up.
+struct LibraryCalls : Module {
     std::uint16_t handle = 0;
+    bool mmsystem_complete = false; // the exports the runtime adds to MMSYSTEM are there
     Platform* platform = nullptr;
     void on_end(Interpreter&, int) override { release(); }
     void release()
@@ -43,22 +45,7 @@ void refuse(Interpreter& in, std::uint16_t handle, int message, std::string_view
 }
 
 // A "#" parameter is 0 or a far pointer into a live block, its offset inside the block.
-bool pointer_maps(Platform& p, std::uint32_t pointer)
-{
-    if (pointer == 0)
-        return true;
-    const std::uint16_t handle = p.memory().handle_of(pointer);
-    return handle != 0 && (pointer & 0xFFFF) < p.memory().GlobalSize(handle);
-}
-
-void* host_pointer(Platform& p, std::uint32_t pointer)
-{
-    if (pointer == 0)
-        return nullptr;
-    const std::uint16_t handle = p.memory().handle_of(pointer);
-    const std::uint32_t size = p.memory().GlobalSize(handle) - (pointer & 0xFFFF);
-    return p.memory().resolve(pointer, size);
-}
+bool pointer_maps(Platform& p, std::uint32_t pointer) { return pointer == 0 || !p.memory().bytes_from(pointer).empty(); }
 
 // The 16-bit caller's parameter block: parameter 1 at the highest address, each following
 // one directly below, little-endian.
@@ -85,7 +72,7 @@ std::vector<std::uint8_t> parameter_block(Interpreter& in, std::string_view desc
 
 void fn_keeplibrary(Interpreter& in)
 {
-    KeptLibrary& kept = in.module<KeptLibrary>();
+    LibraryCalls& kept = in.module<LibraryCalls>();
     kept.platform = &in.platform;
     kept.release();
     ScanArgument(in, ')', kind_raw_text);
@@ -105,8 +92,12 @@ void CallLibraryFunction(Interpreter& in, int count)
 {
     Platform& p = in.platform;
     ModuleTable& modules = p.modules();
-    if (auto* mmsystem = dynamic_cast<ExportTableModule*>(modules.find("MMSYSTEM")))
-        add_mmsystem_exports(*mmsystem);
+    LibraryCalls& state = in.module<LibraryCalls>();
+    if (!state.mmsystem_complete) {
+        state.mmsystem_complete = true;
+        if (auto* mmsystem = dynamic_cast<ExportTableModule*>(modules.find("MMSYSTEM")))
+            add_mmsystem_exports(*mmsystem);
+    }
     in.args.drop_front(1);
     ScanArgument(in, ',', kind_text);
     const Text library = in.reg.text;
@@ -152,7 +143,7 @@ void CallLibraryFunction(Interpreter& in, int count)
             a.type = description.view()[static_cast<std::size_t>(i - 1)];
             a.number = a.type == '%' ? slot.integer : slot.long_int;
             if (a.type == '#')
-                a.pointer = host_pointer(p, static_cast<std::uint32_t>(slot.long_int));
+                a.pointer = p.memory().bytes_from(static_cast<std::uint32_t>(slot.long_int)).data();
             arguments.push_back(a);
         }
         std::int32_t value = 0;

@@ -6,7 +6,6 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace zorv {
 
@@ -14,34 +13,11 @@ namespace {
 
 Interpreter* program_of(Platform& p) { return static_cast<Interpreter*>(p.calling_program); }
 
-// The bytes from a far pointer to the end of its block; empty for a pointer to no block.
-std::span<std::uint8_t> block_from(Platform& p, std::uint32_t pointer)
-{
-    GlobalMemory& memory = p.memory();
-    const std::uint16_t handle = memory.handle_of(pointer);
-    if (pointer == 0 || handle == 0 || (pointer & 0xFFFF) >= memory.GlobalSize(handle))
-        return {};
-    const std::uint32_t size = memory.GlobalSize(handle) - (pointer & 0xFFFF);
-    std::uint8_t* bytes = memory.resolve(pointer, size);
-    return bytes ? std::span<std::uint8_t>(bytes, size) : std::span<std::uint8_t>();
-}
-
-std::string text_at(Platform& p, std::uint32_t pointer)
-{
-    const auto b = block_from(p, pointer);
-    const auto end = std::find(b.begin(), b.end(), std::uint8_t{0});
-    return std::string(b.begin(), end);
-}
+std::string text_at(Platform& p, std::uint32_t pointer) { return p.memory().text_at(pointer); }
 
 void copy_text(Platform& p, std::uint32_t pointer, int capacity, std::string_view text)
 {
-    auto b = block_from(p, pointer);
-    const std::size_t room = std::min<std::size_t>(b.size(), capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
-    if (room == 0)
-        return;
-    const std::size_t n = std::min(text.size(), room - 1);
-    std::memcpy(b.data(), text.data(), n);
-    b[n] = 0;
+    p.memory().copy_text(pointer, capacity > 0 ? static_cast<std::size_t>(capacity) : 0, text);
 }
 
 std::uint32_t snd_play_sound(Platform& p, const ParameterBlock& a)

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -108,5 +109,13 @@ std::string json_string(std::string_view utf8)
 }
 
 std::string json_string_from_ansi(std::string_view ansi) { return json_string(ansi_to_utf8(ansi)); }
+
+bool same_ascii_name(std::string_view a, std::string_view b)
+{
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+        return upper(x) == upper(y);
+    });
+}
 
 } // namespace zorv

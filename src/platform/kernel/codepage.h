@@ -18,5 +18,8 @@ std::string utf8_to_ansi(std::string_view utf8);
 std::string json_string_from_ansi(std::string_view ansi);
 // JSON string literal of a UTF-8 text.
 std::string json_string(std::string_view utf8);
+// Whether two names are the same when the letters A..Z and a..z are taken alike (module,
+// export and connection-string key names).
+bool same_ascii_name(std::string_view a, std::string_view b);
 
 } // namespace zorv

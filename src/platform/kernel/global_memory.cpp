@@ -93,6 +93,37 @@ std::uint8_t* GlobalMemory::resolve(std::uint32_t far_pointer, std::uint32_t len
     return b.bytes.data() + offset;
 }
 
+std::span<std::uint8_t> GlobalMemory::bytes_from(std::uint32_t far_pointer)
+{
+    const auto selector = static_cast<std::uint16_t>(far_pointer >> 16);
+    if (!block_of(selector))
+        return {};
+    std::vector<std::uint8_t>& bytes = m_blocks[selector >> 3].bytes;
+    const std::uint32_t offset = far_pointer & 0xFFFF;
+    if (offset >= bytes.size())
+        return {};
+    return std::span<std::uint8_t>(bytes).subspan(offset);
+}
+
+std::string GlobalMemory::text_at(std::uint32_t far_pointer)
+{
+    const std::span<std::uint8_t> b = bytes_from(far_pointer);
+    const auto end = std::find(b.begin(), b.end(), std::uint8_t{0});
+    return std::string(b.begin(), end);
+}
+
+std::uint32_t GlobalMemory::copy_text(std::uint32_t far_pointer, std::size_t capacity, std::string_view text)
+{
+    const std::span<std::uint8_t> b = bytes_from(far_pointer);
+    capacity = std::min(capacity, b.size());
+    if (capacity == 0)
+        return 0;
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::copy_n(text.begin(), n, b.begin());
+    b[n] = 0;
+    return static_cast<std::uint32_t>(n);
+}
+
 std::uint32_t GlobalMemory::largest_free_block() const
 {
     if (m_free.empty())

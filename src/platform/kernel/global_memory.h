@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorv {
@@ -36,6 +39,15 @@ public:
     // Host bytes for `length` bytes at a far pointer, or nullptr unless they all lie inside
     // one live block.
     std::uint8_t* resolve(std::uint32_t far_pointer, std::uint32_t length);
+    // The bytes from a far pointer to the end of its block; empty when it points into no live
+    // block (a null pointer for the callers of the platform).
+    std::span<std::uint8_t> bytes_from(std::uint32_t far_pointer);
+    // The zero-terminated text at a far pointer, ended by its block's end at the latest; empty
+    // for a pointer into no block.
+    std::string text_at(std::uint32_t far_pointer);
+    // Copies a text into a buffer of `capacity` bytes at a far pointer, zero-terminated and
+    // never past the block; returns the number of characters copied.
+    std::uint32_t copy_text(std::uint32_t far_pointer, std::size_t capacity, std::string_view text);
     // The largest block GlobalAlloc could give now.
     std::uint32_t largest_free_block() const;
     // The bytes of every live block together.

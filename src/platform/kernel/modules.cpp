@@ -1,5 +1,7 @@
 #include "platform/kernel/modules.h"
 
+#include "platform/kernel/codepage.h"
+
 #include <dlfcn.h>
 #include <elf.h>
 
@@ -26,13 +28,6 @@ std::string upper(std::string_view text)
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-bool same_upper(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
 }
 
 // The names of the functions a host library defines, read from its dynamic symbol table
@@ -124,7 +119,7 @@ std::uint32_t ParameterBlock::dword(int parameter) const
 const BuiltinExport* ExportTableModule::callable_export(std::string_view export_name) const
 {
     for (const BuiltinExport& e : m_exports)
-        if (same_upper(e.name, export_name))
+        if (same_ascii_name(e.name, export_name))
             return &e;
     return nullptr;
 }
@@ -184,7 +179,7 @@ std::string ModuleTable::module_name(std::string_view file_name)
 bool ModuleTable::names_host_library(std::string_view file_name)
 {
     return file_name.find('/') != std::string_view::npos ||
-        (file_name.size() > 3 && same_upper(file_name.substr(file_name.size() - 3), ".so"));
+        (file_name.size() > 3 && same_ascii_name(file_name.substr(file_name.size() - 3), ".so"));
 }
 
 BuiltinModule* ModuleTable::find(std::string_view file_name)
@@ -313,7 +308,7 @@ const void* ModuleTable::GetProcAddress(std::uint16_t handle, std::string_view e
     }
     const std::string* match = nullptr;
     for (const std::string& f : e->functions) {
-        if (!same_upper(f, export_name))
+        if (!same_ascii_name(f, export_name))
             continue;
         if (match && *match != f)
             return nullptr; // more than one: no guess

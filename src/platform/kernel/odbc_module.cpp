@@ -102,13 +102,6 @@ constexpr std::array<const char*, 16> export_names = {"SQLROWCOUNT", "SQLALLOCEN
     "SQLEXECDIRECT", "SQLFETCH", "SQLDISCONNECT", "SQLTRANSACT", "SQLFREESTMT", "SQLNUMRESULTCOLS",
     "SQLDRIVERCONNECT"};
 
-bool same_upper(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
 std::string utf8_of(std::string_view ansi) { return ansi_to_utf8(ansi); }
 
 // At most capacity - 1 bytes of Windows-1252 from a driver's UTF-8 text.
@@ -203,7 +196,7 @@ bool OdbcModule::available()
 const void* OdbcModule::find_export(std::string_view export_name) const
 {
     for (const char* const& name : export_names)
-        if (same_upper(name, export_name))
+        if (same_ascii_name(name, export_name))
             return &name;
     return nullptr;
 }
@@ -562,7 +555,7 @@ std::string mask_connection_secrets(std::string_view text)
         std::size_t end = text.find(';', value_end);
         if (end == std::string_view::npos)
             end = text.size();
-        if (same_upper(key, "PWD") || same_upper(key, "PASSWORD"))
+        if (same_ascii_name(key, "PWD") || same_ascii_name(key, "PASSWORD"))
             out.append("***");
         else
             out.append(text.substr(equals + 1, end - equals - 1));

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace zorv {
@@ -20,64 +19,27 @@ namespace {
 // Far pointers of the caller: every byte read or written lies inside the block the pointer
 // points into; a pointer that maps to no live block is a null pointer.
 
-struct FarBytes {
-    std::uint8_t* bytes = nullptr;
-    std::size_t size = 0; // from the pointer to the end of its block
-    explicit operator bool() const { return bytes != nullptr; }
-};
+std::string text_at(Platform& p, std::uint32_t pointer) { return p.memory().text_at(pointer); }
 
-FarBytes far_bytes(Platform& p, std::uint32_t pointer)
-{
-    GlobalMemory& memory = p.memory();
-    const std::uint16_t handle = memory.handle_of(pointer);
-    if (pointer == 0 || handle == 0)
-        return {};
-    const std::uint32_t size = memory.GlobalSize(handle);
-    const std::uint32_t offset = pointer & 0xFFFF;
-    if (offset >= size)
-        return {};
-    FarBytes b;
-    b.size = size - offset;
-    b.bytes = memory.resolve(pointer, static_cast<std::uint32_t>(b.size));
-    return b.bytes ? b : FarBytes{};
-}
+bool is_null(Platform& p, std::uint32_t pointer) { return p.memory().bytes_from(pointer).empty(); }
 
-// A zero-terminated text at a far pointer (ended by the block's end at the latest); empty for
-// a null pointer.
-std::string text_at(Platform& p, std::uint32_t pointer)
-{
-    const FarBytes b = far_bytes(p, pointer);
-    if (!b)
-        return {};
-    const auto* end = static_cast<const std::uint8_t*>(std::memchr(b.bytes, 0, b.size));
-    return std::string(reinterpret_cast<const char*>(b.bytes), end ? static_cast<std::size_t>(end - b.bytes) : b.size);
-}
-
-bool is_null(Platform& p, std::uint32_t pointer) { return !far_bytes(p, pointer); }
-
-// Copies a text into a buffer of `capacity` bytes at a far pointer (never past its block),
-// zero-terminated; returns the number of characters copied.
 std::uint32_t copy_text(Platform& p, std::uint32_t pointer, std::size_t capacity, std::string_view text)
 {
-    const FarBytes b = far_bytes(p, pointer);
-    capacity = std::min(capacity, b.size);
-    if (!b || capacity == 0)
-        return 0;
-    const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(b.bytes, text.data(), n);
-    b.bytes[n] = 0;
-    return static_cast<std::uint32_t>(n);
+    return p.memory().copy_text(pointer, capacity, text);
 }
+
+// The room from a far pointer to the end of its block.
+std::size_t room_at(Platform& p, std::uint32_t pointer) { return p.memory().bytes_from(pointer).size(); }
 
 bool write_words(Platform& p, std::uint32_t pointer, std::initializer_list<int> words)
 {
-    const FarBytes b = far_bytes(p, pointer);
-    if (!b || b.size < 2 * words.size())
+    const std::span<std::uint8_t> b = p.memory().bytes_from(pointer);
+    if (b.size() < 2 * words.size())
         return false;
     std::size_t at = 0;
     for (int w : words) {
-        b.bytes[at++] = static_cast<std::uint8_t>(w & 0xFF);
-        b.bytes[at++] = static_cast<std::uint8_t>((w >> 8) & 0xFF);
+        b[at++] = static_cast<std::uint8_t>(w & 0xFF);
+        b[at++] = static_cast<std::uint8_t>((w >> 8) & 0xFF);
     }
     return true;
 }
@@ -361,19 +323,19 @@ std::uint32_t kernel_get_free_space(Platform& p, const ParameterBlock&) { return
 // destination pointer (0 when it maps to no block).
 std::uint32_t kernel_lstrcpy(Platform& p, const ParameterBlock& a)
 {
-    const FarBytes to = far_bytes(p, a.dword(1));
-    if (!to)
+    const std::size_t room = room_at(p, a.dword(1));
+    if (room == 0)
         return 0;
-    copy_text(p, a.dword(1), to.size, text_at(p, a.dword(2)));
+    copy_text(p, a.dword(1), room, text_at(p, a.dword(2)));
     return a.dword(1);
 }
 
 std::uint32_t kernel_lstrcat(Platform& p, const ParameterBlock& a)
 {
-    const FarBytes to = far_bytes(p, a.dword(1));
-    if (!to)
+    const std::size_t room = room_at(p, a.dword(1));
+    if (room == 0)
         return 0;
-    copy_text(p, a.dword(1), to.size, text_at(p, a.dword(1)) + text_at(p, a.dword(2)));
+    copy_text(p, a.dword(1), room, text_at(p, a.dword(1)) + text_at(p, a.dword(2)));
     return a.dword(1);
 }
 
@@ -450,17 +412,13 @@ std::uint32_t gdi_get_device_caps(Platform& p, const ParameterBlock& a)
 
 std::uint32_t keyboard_ansi_to_oem(Platform& p, const ParameterBlock& a)
 {
-    const FarBytes to = far_bytes(p, a.dword(2));
-    if (to)
-        copy_text(p, a.dword(2), to.size, p.oem().AnsiToOem(text_at(p, a.dword(1))));
+    copy_text(p, a.dword(2), room_at(p, a.dword(2)), p.oem().AnsiToOem(text_at(p, a.dword(1))));
     return 0;
 }
 
 std::uint32_t keyboard_oem_to_ansi(Platform& p, const ParameterBlock& a)
 {
-    const FarBytes to = far_bytes(p, a.dword(2));
-    if (to)
-        copy_text(p, a.dword(2), to.size, p.oem().OemToAnsi(text_at(p, a.dword(1))));
+    copy_text(p, a.dword(2), room_at(p, a.dword(2)), p.oem().OemToAnsi(text_at(p, a.dword(1))));
     return 0;
 }
 
@@ -592,7 +550,7 @@ const BuiltinExport echo_exports[] = {
 const BuiltinExport* EchoModule::callable_export(std::string_view export_name) const
 {
     for (const BuiltinExport& e : echo_exports)
-        if (e.name == ModuleTable::module_name(export_name))
+        if (same_ascii_name(e.name, export_name))
             return &e;
     return nullptr;
 }
