@@ -49,6 +49,8 @@ Platform::Platform(PlatformOptions options, Automation& automation)
 {
     // Modal loops of the window system wait like the program does.
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
+    // Texts and buffers of window messages live in the far-pointer space of the programs.
+    m_user->set_memory(&m_memory);
     // Profiles named with a path are files of the DOS drives, found with the services of the
     // Windows version reported.
     m_profile.set_files(std::make_unique<DosProfileFiles>(m_dos, [this] {

@@ -274,25 +274,6 @@ bool WindowManager::IsWindowEnabled(std::uint16_t window) const
     return w && !(w->style & ws::disabled);
 }
 
-bool WindowManager::SetWindowText(std::uint16_t window, std::string_view text)
-{
-    Window* w = find(window);
-    if (!w)
-        return false;
-    w->text = std::string(text.substr(0, 255));
-    if (is_top_level(*w))
-        draw_frame(window);
-    else
-        InvalidateRect(window, nullptr, true);
-    return true;
-}
-
-std::string WindowManager::GetWindowText(std::uint16_t window) const
-{
-    const Window* w = find(window);
-    return w ? w->text : std::string();
-}
-
 bool WindowManager::GetWindowRect(std::uint16_t window, Rect& rect) const
 {
     const Window* w = find(window);

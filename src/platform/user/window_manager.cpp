@@ -4,6 +4,9 @@
 #include "platform/user/window_manager.h"
 #include "platform/user/window_manager_internal.h"
 
+#include "platform/kernel/global_memory.h"
+#include "platform/user/controls/control.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -28,6 +31,7 @@ WindowManager::WindowManager(int screen_width, int screen_height)
     d.style = ws::visible | ws::popup;
     m_windows[m_desktop - window_handle_base] = d;
     m_cursor = LoadCursor(32512);
+    RegisterStandardControls(*this);
 }
 
 WindowManager::~WindowManager() = default;
@@ -125,6 +129,7 @@ std::uint16_t WindowManager::CreateWindow(std::string_view class_name, std::stri
     w.style = style & ~ws::visible;
     w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w.restored = w.rect;
+    w.extra.assign(static_cast<std::size_t>(std::max(c->window_bytes, 0)), 0);
     if (style & ws::child) {
         w.parent = parent;
         w.id = menu_or_id;

@@ -12,11 +12,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zorv {
+
+class Control;
+class GlobalMemory;
 
 using WindowProc = std::function<std::int32_t(std::uint16_t window, std::uint16_t message,
     std::uint16_t wparam, std::int32_t lparam)>;
@@ -36,6 +40,7 @@ struct WindowClass {
     std::uint16_t icon = 0;
     std::uint16_t cursor = 0;
     std::uint16_t background = 0; // a brush, 0 for none
+    int window_bytes = 0;         // the extra bytes of each window (GetWindowWord and kin)
 };
 
 inline constexpr std::uint16_t cs_owndc = 0x0020;
@@ -91,6 +96,9 @@ struct Window {
     bool erase = false;
     bool destroying = false;
     WindowProc proc;            // subclassed procedure; the class's when empty
+    std::vector<std::uint8_t> extra;   // the class's window bytes
+    std::shared_ptr<Control> control;  // the state of a standard control
+    bool sculpted = false;             // drawn in the three-dimensional look
 };
 
 // The menus of the window system.
@@ -154,8 +162,25 @@ public:
     bool IsWindowVisible(std::uint16_t window) const;
     bool EnableWindow(std::uint16_t window, bool enable);
     bool IsWindowEnabled(std::uint16_t window) const;
+    // A standard control keeps its own text (an edit field its contents, beyond 255
+    // characters); every other window its title.
     bool SetWindowText(std::uint16_t window, std::string_view text);
     std::string GetWindowText(std::uint16_t window) const;
+    // The window bytes of the class (index 0 and up), and below 0 the fields of the window:
+    // -12 the id, -8 the parent, -16 the style, -20 the extended style. 0 for a bad index.
+    std::uint16_t GetWindowWord(std::uint16_t window, int index) const;
+    std::uint16_t SetWindowWord(std::uint16_t window, int index, std::uint16_t value);
+    std::int32_t GetWindowLong(std::uint16_t window, int index) const;
+    std::int32_t SetWindowLong(std::uint16_t window, int index, std::int32_t value);
+    Control* control_of(std::uint16_t window) const;
+
+    // Scroll bars: `bar` sb::horz / sb::vert are the window's own (WS_HSCROLL / WS_VSCROLL,
+    // drawn in its frame), sb::ctl the scroll-bar control that `window` is.
+    int SetScrollPos(std::uint16_t window, int bar, int pos, bool redraw);
+    int GetScrollPos(std::uint16_t window, int bar) const;
+    void SetScrollRange(std::uint16_t window, int bar, int minimum, int maximum, bool redraw);
+    void GetScrollRange(std::uint16_t window, int bar, int& minimum, int& maximum) const;
+    void ShowScrollBar(std::uint16_t window, int bar, bool show);
     bool GetWindowRect(std::uint16_t window, Rect& rect) const;
     bool GetClientRect(std::uint16_t window, Rect& rect) const;
     bool ClientToScreen(std::uint16_t window, Point& point) const;
@@ -194,6 +219,18 @@ public:
         std::int32_t lparam);
     std::int32_t CallWindowProc(std::uint16_t window, std::uint16_t message,
         std::uint16_t wparam, std::int32_t lparam);
+    // Messages whose lParam is a text or a buffer: the text is handed over in a block of
+    // global memory (a far pointer, as every sender of such a message gives it) and the
+    // answer read back from one. `capacity`: the room the receiver may fill, without the
+    // terminating zero; for EM_GETLINE its first word says so, as the message wants.
+    std::int32_t send_text(std::uint16_t window, std::uint16_t message, std::uint16_t wparam,
+        std::string_view text);
+    std::int32_t send_for_text(std::uint16_t window, std::uint16_t message, std::uint16_t wparam,
+        std::size_t capacity, std::string& text);
+    // The far-pointer space that texts and buffers of messages live in: the platform's, or
+    // one of the window manager's own when it stands alone (tests).
+    GlobalMemory& memory();
+    void set_memory(GlobalMemory* memory) { m_memory = memory; }
     bool queue_empty() const { return m_queue.empty() && !needs_paint(); }
     bool needs_paint() const;
 
@@ -312,6 +349,8 @@ public:
     std::uint16_t active_caption_target() const { return m_active; }
 
 private:
+    GlobalMemory* m_memory = nullptr;
+    std::unique_ptr<GlobalMemory> m_own_memory;
     std::uint16_t new_handle();
     Region visible_region(const Window& w, bool whole) const;
     void destroy_recursive(std::uint16_t window);

@@ -1,0 +1,7 @@
+#include "platform/user/controls/control.h"
+
+namespace zorv {
+
+void RegisterStaticClass(WindowManager&) {}
+
+} // namespace zorv
