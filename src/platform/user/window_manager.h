@@ -78,6 +78,13 @@ inline constexpr unsigned bottom = 8;
 // The blank left and right of a menu bar item's text.
 inline constexpr int menu_bar_padding = 7;
 
+// The range and position of one of a window's own scroll bars.
+struct ScrollState {
+    int minimum = 0;
+    int maximum = 0;
+    int pos = 0;
+};
+
 struct Window {
     std::uint16_t handle = 0;
     std::size_t window_class = 0;
@@ -99,6 +106,7 @@ struct Window {
     std::vector<std::uint8_t> extra;   // the class's window bytes
     std::shared_ptr<Control> control;  // the state of a standard control
     bool sculpted = false;             // drawn in the three-dimensional look
+    ScrollState hscroll, vscroll;      // the bars of WS_HSCROLL and WS_VSCROLL
 };
 
 // The menus of the window system.
