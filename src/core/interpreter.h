@@ -41,6 +41,9 @@ struct Registers : Value {
     ValueKind kind = ValueKind::none;
     char last_separator = ' ';
     bool end_of_list = false;
+    // A text result that reads as its number too (the input dialog's answer): the depth of
+    // the function call that left it, 0 for none. Only the call just finished keeps it.
+    int number_text = 0;
 };
 
 struct SubroutineFrame {
@@ -146,6 +149,8 @@ struct Interpreter {
     // Runs the message pump of the window system (set by the window subsystem; a no-op
     // until then).
     Handler pump_messages = nullptr;
+    // How deep function calls are nested right now (for Registers::number_text).
+    int function_depth = 0;
     // The file-open dialog for choosing the program: the chosen path, or nothing when
     // cancelled (set by the dialog subsystem; without it the dialog counts as cancelled).
     std::optional<std::string> (*open_file_dialog)(Interpreter&, const std::string& title,

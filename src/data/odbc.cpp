@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "ui/console.h"
 #include "values/item_list.h"
+#include "ui/dialogs/builtin_dialogs.h"
 #include "ui/ui_state.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -284,37 +285,10 @@ Text argument_text(Interpreter& in, char separator)
     return value_text_form(in);
 }
 
-// Lists the data sources in the built-in list dialog; a scripted "pick:N" chooses.
+// Lists the data sources in the list dialog; the name chosen, nothing after Cancel.
 std::optional<std::string> choose_data_source(Interpreter& in, const std::vector<std::string>& names)
 {
-    Platform& p = in.platform;
-    std::optional<std::string> answer = p.automation().next_answer();
-    std::optional<std::string> chosen;
-    bool refused = false;
-    if (answer && answer->starts_with("pick:")) {
-        const std::string digits = answer->substr(5);
-        const bool number = !digits.empty() && digits.size() < 6 &&
-            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-        const std::size_t pick = number ? std::stoul(digits) : names.size();
-        if (pick < names.size()) {
-            chosen = names[pick];
-        } else {
-            refused = true;
-        }
-    } else if (answer && *answer != "cancel") {
-        refused = true; // the list dialog takes no other answer
-    }
-    if (!answer && !p.options().headless)
-        std::fputs("zorvrun: no data source chosen (answer the list with --answers pick:N)\n", stderr);
-    if (p.automation().logging()) {
-        std::string json = "{\"event\":\"dialog\",\"template\":\"LISTBOX1\",\"caption\":" +
-            json_string_from_ansi("Datenquellen") + ",\"answer\":" +
-            (answer ? json_string(*answer) : std::string("null")) + ",\"result\":" +
-            (chosen ? json_string_from_ansi(*chosen) : std::string("\"\"")) +
-            (refused ? ",\"refused\":true" : "") + "}";
-        p.automation().log(json);
-    }
-    return chosen;
+    return ChooseFromList(in, "LISTBOX1", "Datenquellen", names);
 }
 
 void fn_sqlconnect(Interpreter& in)

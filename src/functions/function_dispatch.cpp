@@ -45,7 +45,11 @@ void CallFunction(Interpreter& in, std::uint8_t token)
     in.function_handled = false;
     if (token >= 71 && token <= 254) {
         if (Handler h = in.handlers.functions[token]) {
+            const int depth = ++in.function_depth;
             h(in);
+            --in.function_depth;
+            if (in.reg.number_text != depth)
+                in.reg.number_text = 0;
         } else if (auto name = function_name(token); !name.empty()) {
             ReportNotAvailable(in, "Funktion", name);
         }

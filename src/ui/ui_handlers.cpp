@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
+#include "ui/dialogs/builtin_dialogs.h"
 #include "ui/drawing.h"
 
 #include <cstdio>
@@ -71,12 +72,14 @@ void configure_ui(Interpreter& in, const UiOptions& options)
     in.pump_messages = pump_between_statements;
     in.repaint_main_window = RepaintMainWindow;
     in.scripted_event_due = deliver_due_events;
+    in.open_file_dialog = ChooseProgramFile;
     in.scripted_event_at = in.platform.scripted().next_at();
     RegisterRuntimeClasses(in);
 }
 
 void register_ui_handlers(HandlerTables& t)
 {
+    register_builtin_dialog_handlers(t);
     t.statements[162] = st_print;
     t.statements[205] = st_input;
     t.statements[144] = st_cls;

@@ -211,7 +211,7 @@ void evaluate_name(Interpreter& in)
     if (expected_kind <= 0)
         return;
     bool is_text = in.reg.kind == ValueKind::text;
-    if ((is_text && expected_kind > 1) || (!is_text && expected_kind == 1)) [[unlikely]]
+    if ((is_text && expected_kind > 1 && !in.reg.number_text) || (!is_text && expected_kind == 1)) [[unlikely]]
         ReportError(in, 216, in.reg.text.view());
 }
 
@@ -673,6 +673,7 @@ void ScanArgument(Interpreter& in, char separator, int expected_kind)
     Registers& r = in.reg;
     ArgumentText& args = in.args;
     r.kind = ValueKind::none;
+    r.number_text = 0;
     if (args.empty() && separator != sep_list) {
         ReportError(in, 212, "");
         // Error mode -1: there is no argument to evaluate; the registers stay as they were
