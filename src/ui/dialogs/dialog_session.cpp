@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_session.h"
 
 #include "platform/platform.h"
+#include "values/conversions.h"
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ std::string ListSession::pending() const
 
 std::string ListSession::result_json(DialogStep end) const
 {
-    return json_text(end == DialogStep::ok ? pending() : std::string());
+    return json_text(end == DialogStep::ok ? std::string(trim_blanks_view(pending())) : std::string());
 }
 
 } // namespace zorv
