@@ -135,13 +135,12 @@ void FileDialogSession::list_directories()
     for (auto e = fs.find_first("*.*", dos::attribute::directory | dos::attribute::read_only | dos::attribute::archive,
              mode(), state);
          e; e = fs.find_next(state)) {
-        if (!(e.value.attributes & dos::attribute::directory))
+        // The directory itself is no place to go; its parent comes as "[..]".
+        if (!(e.value.attributes & dos::attribute::directory) || e.value.short_name == ".")
             continue;
         const std::string name = to_ansi(m_long_names ? e.value.long_name : e.value.short_name);
         entries.push_back("[" + (m_long_names ? name : lower(name)) + "]");
     }
-    if (auto dir = fs.current_directory(fs.current_drive(), mode()); dir && !dir.value.empty())
-        entries.push_back("[..]");
     for (int d = 0; d < dos::drive_count; ++d)
         if (fs.drive_exists(d))
             entries.push_back(std::string("[-") + static_cast<char>('a' + d) + "-]");
@@ -252,7 +251,8 @@ std::string FileDialogSession::resolve(const std::string& name) const
 DialogStep FileDialogSession::press_ok()
 {
     if (m_kind == FileDialogKind::directory) {
-        m_result = m_directory + "\\";
+        // The root of a drive is "X:\\", not "X:\\\\".
+        m_result = m_directory.ends_with('\\') ? m_directory : m_directory + "\\";
         return DialogStep::ok;
     }
     std::string path = m_edit;

@@ -46,9 +46,6 @@ void file_dialog_function(Interpreter& in, FileDialogKind kind)
     FileDialogOutcome out = run_file_dialog(in, kind, caption, initial);
     ItemListState& results = dialog_results(in);
     if (out.ok) {
-        // The root of a drive comes back as "X:\", not "X:\\".
-        if (kind == FileDialogKind::directory && out.result.size() >= 4 && out.result.compare(1, 3, ":\\\\") == 0)
-            out.result.resize(3);
         if (kind == FileDialogKind::open)
             results.chosen_text = Text(out.result);
         results.dialog_result = 1;
