@@ -209,6 +209,8 @@ void ComboBox::open()
     if (!u.IsWindow(window()) || !u.IsWindow(m_list))
         return;
     m_before = l->current();
+    if (Window* lw = u.find(m_list); lw && self())
+        lw->sculpted = self()->sculpted;
     Rect field_rect;
     u.GetWindowRect(window(), field_rect);
     const int item = std::max(1, l->item_height());
@@ -432,7 +434,7 @@ void ComboBox::paint()
                                       : Rect{text_area.left + 2, y, text_area.left + 3 + p.text_width(shown, false), y + p.text_height()};
         p.fill(mark, highlight);
         if (list_only())
-            p.focus_frame(mark);
+            p.focus_frame(mark, highlight_text);
     }
     if (!enabled())
         p.disabled_text(text_area.left + 3, y, shown, sculpted, false);

@@ -29,8 +29,8 @@ public:
     // A field sunk into its surroundings (three-dimensional look): grey/white outer and
     // black/light grey inner edges around r's inside.
     void sunken_edge(const Rect& r);
-    // The dotted frame of the focused control.
-    void focus_frame(const Rect& r);
+    // The dotted frame of the focused control (in `c` over a marked background).
+    void focus_frame(const Rect& r, Colour c = classic::black);
     // A check box square at r (13 x 13) with a cross when checked, greyed when `grey`.
     void check_box(const Rect& r, bool checked, bool grey, bool sculpted);
     // A radio button circle at r (12 x 12) with its dot when checked.

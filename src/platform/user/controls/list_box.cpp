@@ -547,7 +547,7 @@ void ListBox::paint()
         const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{0, 0, c.width(), m_item_height};
         const Rect shownr = r.intersect(c);
         if (!shownr.empty())
-            p.focus_frame(shownr);
+            p.focus_frame(shownr, is_selected(index) ? highlight_text : black);
     }
     u.EndPaint(window());
 }
@@ -561,7 +561,13 @@ void paint_control_border(WindowManager& user, std::uint16_t window)
     if (!dc)
         return;
     ControlPainter p(user.gdi(), dc, 0);
-    p.outline({0, 0, w->rect.width(), w->rect.height()}, w->sculpted ? dark_grey : black);
+    const Rect all{0, 0, w->rect.width(), w->rect.height()};
+    p.outline(all, black);
+    if (w->sculpted) {
+        // The inner ring of a sunken field; the outer one belongs to the dialog around it.
+        p.fill({all.left + 1, all.bottom - 1, all.right, all.bottom}, light_grey);
+        p.fill({all.right - 1, all.top + 1, all.right, all.bottom}, light_grey);
+    }
     user.gdi().DeleteDC(dc);
 }
 

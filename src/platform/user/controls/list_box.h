@@ -13,8 +13,9 @@ namespace zorv {
 
 class ControlPainter;
 
-// The one-pixel frame of a control with WS_BORDER, drawn on its window DC (black, or dark
-// grey in the three-dimensional look).
+// The one-pixel frame of a control with WS_BORDER, drawn on its window DC: black, and in the
+// three-dimensional look black above and left, light grey below and right (the inner ring of
+// a sunken field).
 void paint_control_border(WindowManager& user, std::uint16_t window);
 
 class ListBox : public Control {
