@@ -331,6 +331,32 @@ TEST_F(ListBoxTest, ScrollBarsFollowTheContentsAndScrollRequests)
     EXPECT_FALSE(wm_.find(lb)->style & ws::vscroll);
 }
 
+TEST_F(ListBoxTest, ListsAreMadeAsHighAsTheirWholeRowsUnlessTheStyleSaysNot)
+{
+    const std::uint16_t fitted = list(0, 75);
+    const std::uint16_t free = list(lbs::nointegralheight, 75);
+    const int h = send(fitted, lb::getitemheight);
+    Rect c;
+    wm_.GetClientRect(fitted, c);
+    EXPECT_EQ(c.height(), (73 / h) * h);
+    wm_.GetClientRect(free, c);
+    EXPECT_EQ(c.height(), 73);
+}
+
+TEST_F(ListBoxTest, AFullListRefusesMoreWithErrSpace)
+{
+    const std::uint16_t lb = list(lbs::notify);
+    int last = 0;
+    for (int i = 0; i < 32767; ++i)
+        last = add(lb, "x");
+    EXPECT_EQ(last, 32766);
+    notices.clear();
+    EXPECT_EQ(add(lb, "y"), lb::errspace);
+    EXPECT_EQ(wm_.send_text(lb, lb::insertstring, 0, "y"), lb::errspace);
+    EXPECT_EQ(send(lb, lb::getcount), 32767);
+    EXPECT_EQ(notices, (std::vector<Notice>{{7, lbn::errspace}, {7, lbn::errspace}}));
+}
+
 TEST_F(ListBoxTest, MultiColumnListsScrollByColumns)
 {
     const std::uint16_t lb = list(ws::hscroll | lbs::multicolumn | lbs::sort, 3 * 16 + 2);

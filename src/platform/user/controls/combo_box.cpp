@@ -530,8 +530,14 @@ std::int32_t ComboBox::on_message(std::uint16_t message, std::uint16_t wparam, s
         return 1;
     }
 
-    case cb::addstring: return to_list(lb::addstring, 0, lparam);
-    case cb::insertstring: return to_list(lb::insertstring, wparam, lparam);
+    case cb::addstring:
+    case cb::insertstring: {
+        const std::int32_t r = to_list(message == cb::addstring ? lb::addstring : lb::insertstring,
+            message == cb::addstring ? 0 : wparam, lparam);
+        if (r == cb::errspace)
+            notify(cbn::errspace);
+        return r;
+    }
     case cb::deletestring: {
         const std::int32_t r = to_list(lb::deletestring, wparam, lparam);
         invalidate();

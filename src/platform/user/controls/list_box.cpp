@@ -103,6 +103,21 @@ void ListBox::measure()
         gdi.SelectObject(dc, old);
 }
 
+// Without LBS_NOINTEGRALHEIGHT the list is made as high as its whole rows, so no entry shows
+// cut off at the bottom.
+void ListBox::fit_rows()
+{
+    const Window* w = self();
+    if (!w || (style() & (lbs::nointegralheight | lbs::multicolumn)))
+        return;
+    const Rect c = client();
+    const int spare = c.height() % std::max(1, m_item_height);
+    if (spare == 0 || c.height() <= m_item_height)
+        return;
+    user().SetWindowPos(window(), 0, 0, 0, w->rect.width(), w->rect.height() - spare,
+        swp::nomove | swp::nozorder);
+}
+
 // ---- contents --------------------------------------------------------------------------
 
 int ListBox::add(std::string_view text, int index)
@@ -578,11 +593,18 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
     WindowManager& u = user();
     const int index = static_cast<std::int16_t>(wparam);
     switch (message) {
-    case wm::create: update_scroll_bars(); return 0;
-    case wm::size: update_scroll_bars(); m_top = std::clamp(m_top, 0, max_top()); return 0;
+    case wm::create:
+        fit_rows();
+        update_scroll_bars();
+        return 0;
+    case wm::size:
+        update_scroll_bars();
+        m_top = std::clamp(m_top, 0, max_top());
+        return 0;
     case wm::setfont:
         Control::on_message(message, wparam, lparam);
         measure();
+        fit_rows();
         update_scroll_bars();
         return 0;
     case wm::setredraw:

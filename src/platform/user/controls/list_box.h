@@ -68,6 +68,7 @@ private:
     void on_drag(Point p);
 
     void measure();
+    void fit_rows();
     int tab_stop_after(int x) const;
     void draw_entry_text(ControlPainter& p, int x, int y, std::string_view text, Colour c, bool greyed);
     void paint();
