@@ -5,6 +5,7 @@
 // and the calls that send messages.
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/directory_listing.h"
 #include "platform/user/icons.h"
 #include "platform/user/messages.h"
 
@@ -350,6 +351,9 @@ public:
     // Runs whenever a modal loop of the window system (menu tracking, message boxes) has
     // nothing to do: waits for input. Set by the platform; false when no input can come.
     std::function<bool()> wait_for_input;
+    // The file system behind LB_DIR, CB_DIR and the dialog directory helpers; set by the
+    // platform (empty: those list nothing and fail).
+    DirectoryListing directories;
 
     // Screen-wide redraw of a rectangle: desktop, frames and invalidated clients.
     void redraw_screen(const Rect& area);
