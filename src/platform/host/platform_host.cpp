@@ -51,6 +51,10 @@ Platform::Platform(PlatformOptions options, Automation& automation)
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
     // Texts and buffers of window messages live in the far-pointer space of the programs.
     m_user->set_memory(&m_memory);
+    // Edit fields cut, copy and paste through the platform's clipboard (the host's in the
+    // SDL window) and convert ES_OEMCONVERT text through its OEM character set.
+    m_user->set_clipboard(&m_clipboard);
+    m_user->set_oem_code_page(&m_oem);
     // Profiles named with a path are files of the DOS drives, found with the services of the
     // Windows version reported.
     m_profile.set_files(std::make_unique<DosProfileFiles>(m_dos, [this] {
