@@ -28,6 +28,10 @@ protected:
         c.proc = [this](std::uint16_t w, std::uint16_t m, std::uint16_t wp, std::int32_t lp) -> std::int32_t {
             if (m == wm::command)
                 codes.push_back(static_cast<std::uint16_t>(static_cast<std::uint32_t>(lp) >> 16));
+            if (m == wm::ctlcolor && field_brush && (static_cast<std::uint32_t>(lp) >> 16) == ctlcolor::edit) {
+                wm_.gdi().SetTextColor(wp, 0x0000FF);
+                return field_brush;
+            }
             return wm_.DefWindowProc(w, m, wp, lp);
         };
         wm_.RegisterClass(c);
@@ -84,9 +88,23 @@ protected:
         return t;
     }
 
+    void paint()
+    {
+        Message m;
+        while (wm_.PeekMessage(m, true))
+            wm_.DispatchMessage(m);
+    }
+    Colour pixel(std::uint16_t e, int x, int y)
+    {
+        Point p{x, y};
+        wm_.ClientToScreen(e, p);
+        return wm_.screen().pixel(p.x, p.y) & 0xFFFFFF;
+    }
+
     WindowManager wm_{640, 480};
     std::uint16_t form = 0;
     std::vector<std::uint16_t> codes;
+    std::uint16_t field_brush = 0;
 };
 
 TEST_F(EditControl, TextsAndBuffersBehindFarPointers)
@@ -296,6 +314,36 @@ TEST_F(EditControl, StylesShapeWhatIsTyped)
     EXPECT_EQ(wm_.GetWindowText(oem), "\xE4\xA4");
     type(oem, "\x80");
     EXPECT_EQ(wm_.GetWindowText(oem), "\xE4\xA4?");
+}
+
+TEST_F(EditControl, AlignmentAndTheParentsColours)
+{
+    // The caret at the end of "ab": left, centred and right in a field of the same width.
+    std::vector<int> caret_x;
+    for (std::uint32_t align : {es::left, es::center, es::right}) {
+        const std::uint16_t e = edit(align, "ab");
+        wm_.SetFocus(e);
+        select(e, 2, 2);
+        ASSERT_TRUE(wm_.caret_rect().has_value());
+        caret_x.push_back(wm_.caret_rect()->left);
+    }
+    EXPECT_LT(caret_x[0] + 50, caret_x[1]);
+    EXPECT_LT(caret_x[1] + 50, caret_x[2]);
+    EXPECT_GT(caret_x[2], 10 + 200 - 10);
+
+    // WM_CTLCOLOR: the parent's brush fills the field, its text colour draws the text.
+    const std::uint16_t plain = edit(es::autohscroll, "W");
+    paint();
+    EXPECT_EQ(pixel(plain, 150, 5), 0xFFFFFFu);
+    field_brush = wm_.gdi().CreateSolidBrush(0x00FFFF);
+    const std::uint16_t coloured = edit(es::autohscroll, "WWWW");
+    paint();
+    EXPECT_EQ(pixel(coloured, 150, 5), 0xFFFF00u); // the screen holds RGB
+    bool red = false;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 20; ++y)
+            red = red || pixel(coloured, x, y) == 0xFF0000u;
+    EXPECT_TRUE(red);
 }
 
 TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)

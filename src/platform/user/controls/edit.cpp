@@ -865,6 +865,8 @@ void Edit::paint()
             if (b == a)
                 b = a + 1; // a tab: its room only
             const int xa = x0 + m_model.x_of(line, a);
+            if (xa >= f.right)
+                break;
             const int xb = x0 + m_model.x_of(line, b);
             if (xa < f.right && xb > f.left - 1) {
                 if (selected)

@@ -226,10 +226,10 @@ void EditText::layout(const Measure& measure)
 
 std::size_t EditText::line_from_char(std::size_t position) const
 {
-    for (std::size_t i = 0; i + 1 < m_lines.size(); ++i)
-        if (position < m_lines[i + 1].start)
-            return i;
-    return m_lines.size() - 1;
+    // The last line that starts at or before the position.
+    const auto after = std::upper_bound(m_lines.begin() + 1, m_lines.end(), position,
+        [](std::size_t p, const Line& l) { return p < l.start; });
+    return static_cast<std::size_t>(after - m_lines.begin()) - 1;
 }
 
 std::string_view EditText::line_text(std::size_t line) const
@@ -273,7 +273,7 @@ std::size_t EditText::position_at(std::size_t line, int x) const
     const Line& l = m_lines[line];
     int before = 0;
     for (std::size_t i = l.start; i < l.start + l.length; ++i) {
-        const int after = x_of(line, i + 1);
+        const int after = advance(before, static_cast<unsigned char>(m_text[i]));
         if (x < (before + after + 1) / 2)
             return i;
         before = after;
