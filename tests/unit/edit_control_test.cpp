@@ -413,6 +413,11 @@ TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)
     EXPECT_GT(send(e, em::getlinecount), 2);
     m.GlobalFree(block);
 
+    // Tab stops: an array of words behind a far pointer; single-line fields have none.
+    EXPECT_EQ(send(e, em::settabstops, 2, unmapped), 0);
+    EXPECT_EQ(send(e, em::settabstops, 0, 0), 1);
+    EXPECT_EQ(send(edit(es::autohscroll), em::settabstops, 0, 0), 0);
+
     // Without vertical scrolling the field holds only the lines it shows.
     const std::uint16_t fixed = edit(es::multiline, {}, 200, 40);
     for (int i = 0; i < 10; ++i)

@@ -826,7 +826,6 @@ void Edit::paint()
     const Window* w = self();
     const bool sculpted = w && w->sculpted;
     const bool grey_field = sculpted && (read_only() || !enabled());
-    const Rect all = client();
     const Rect in = inside();
     const Rect f = format_rect();
 
@@ -890,29 +889,20 @@ void Edit::paint()
     background({in.left, std::max(f.bottom, in.top), in.right, in.bottom});
     background({in.left, f.top, std::min(f.left, in.right), f.bottom});
     background({std::max(f.right, in.left), f.top, in.right, f.bottom});
-    if (sculpted && w && (w->style & ws::border)) {
-        // The inner ring of the sunken edge, inside the client area.
-        p.fill({all.left, all.top, all.right - 1, all.top + 1}, black);
-        p.fill({all.left, all.top, all.left + 1, all.bottom - 1}, black);
-        p.fill({all.left, all.bottom - 1, all.right, all.bottom}, light_grey);
-        p.fill({all.right - 1, all.top, all.right, all.bottom}, light_grey);
-    }
     user().EndPaint(window());
 
-    // The border in the window's frame: black, or the outer ring of the sunken edge.
+    // The border around the field: black, or sunken in the sculpted look.
     if (w && (w->style & ws::border)) {
         const std::uint16_t wdc = user().GetWindowDC(window());
         if (wdc) {
             ControlPainter frame(gdi, wdc, 0);
             const Rect r{0, 0, w->rect.width(), w->rect.height()};
-            if (sculpted) {
-                frame.fill({r.left, r.top, r.right - 1, r.top + 1}, dark_grey);
-                frame.fill({r.left, r.top, r.left + 1, r.bottom - 1}, dark_grey);
-                frame.fill({r.left, r.bottom - 1, r.right, r.bottom}, white);
-                frame.fill({r.right - 1, r.top, r.right, r.bottom}, white);
-            } else {
+            // The sunken edge's inner ring lies on the client area's outer pixels, which
+            // inside() keeps free of text.
+            if (sculpted)
+                frame.sunken_edge(r);
+            else
                 frame.outline(r, black);
-            }
             gdi.DeleteDC(wdc);
         }
     }
