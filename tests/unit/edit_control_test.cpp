@@ -369,6 +369,18 @@ TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)
     EXPECT_EQ(wm_.GetWindowText(e), "eins\r\nzwei\r\n\r\nvier\r\n\tf");
     key(e, vk::up);
     EXPECT_EQ(send(e, em::linefromchar, 0xFFFF), 3);
+    key(e, 0x21); // Page Up: by the lines shown, at most to the first
+    EXPECT_EQ(send(e, em::linefromchar, 0xFFFF), 0);
+    key(e, vk_home);
+    key(e, vk::down, true);
+    EXPECT_EQ(selection(e), (std::pair<int, int>{0, 6}));
+    // A click on the second line shown (the field shows from its first line).
+    const int line_height = wm_.caret_rect() ? wm_.caret_rect()->height() : 16;
+    wm_.SetFocus(e);
+    ASSERT_TRUE(wm_.caret_rect().has_value());
+    send(e, wm::lbuttondown, 0, static_cast<std::int32_t>(((1 + line_height + 2) << 16) | 150));
+    send(e, wm::lbuttonup, 0, static_cast<std::int32_t>(((1 + line_height + 2) << 16) | 150));
+    EXPECT_EQ(selection(e), (std::pair<int, int>{10, 10})); // the end of "zwei"
 
     // Long lines wrap at the width when there is no horizontal scrolling.
     wm_.SetWindowText(e, std::string("Ein langer Satz, der nicht in eine Zeile passt, weil sie zu schmal ist."));
