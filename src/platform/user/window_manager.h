@@ -21,6 +21,7 @@ namespace zorv {
 
 class Control;
 class GlobalMemory;
+struct DialogState;
 
 using WindowProc = std::function<std::int32_t(std::uint16_t window, std::uint16_t message,
     std::uint16_t wparam, std::int32_t lparam)>;
@@ -106,6 +107,7 @@ struct Window {
     std::vector<std::uint8_t> extra;   // the class's window bytes
     std::shared_ptr<Control> control;  // the state of a standard control
     bool sculpted = false;             // drawn in the three-dimensional look
+    std::shared_ptr<DialogState> dialog; // the dialog manager's state of a dialog
     ScrollState hscroll, vscroll;      // the bars of WS_HSCROLL and WS_VSCROLL
 };
 
@@ -350,6 +352,9 @@ public:
     // Runs whenever a modal loop of the window system (menu tracking, message boxes) has
     // nothing to do: waits for input. Set by the platform; false when no input can come.
     std::function<bool()> wait_for_input;
+    // New dialogs and their controls take the three-dimensional look (switched on by the
+    // three-dimensional controls module).
+    bool sculpt_dialogs = false;
 
     // Screen-wide redraw of a rectangle: desktop, frames and invalidated clients.
     void redraw_screen(const Rect& area);
