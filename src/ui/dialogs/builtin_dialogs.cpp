@@ -20,8 +20,8 @@ constexpr int result_cancel = 2;
 
 // The input dialog's field takes at most 254 characters.
 constexpr std::size_t input_limit = 254;
-// The edit box's field: every item of a full list with its line end.
-constexpr std::size_t edit_box_limit = ItemList::capacity * 257;
+// What the edit box's field holds; items beyond it are not shown but kept.
+constexpr std::size_t edit_box_limit = 65535;
 
 std::uint16_t owner_window(Interpreter& in) { return ui(in).main_window; }
 
@@ -123,8 +123,7 @@ void fn_inputbox(Interpreter& in)
     const Text prompt = scan_any_text(in, ',');
     const Text caption = scan_any_text(in, ',');
     const Text initial = scan_any_text(in, ')');
-    (void)prompt;
-    InputSession session(initial.str(), input_limit);
+    InputSession session(initial.str(), input_limit, prompt.str());
     const DialogStep end = run_dialog_session(in, session, "INPUT", caption.str());
     ItemListState& results = dialog_results(in);
     Text result;
@@ -155,18 +154,26 @@ void fn_editbox(Interpreter& in)
     ScanArgument(in, ')', kind_number);
     const char* name = in.reg.integer == 2 ? "EDITBOX2" : "EDITBOX1";
     ItemList& items = item_list(in);
-    // Every item is shown: the field holds a full list.
+    // The items with a line end after each, as many as the field holds; the rest is not
+    // shown, and kept after the edited lines.
     std::string text;
-    for (int i = 0; i <= items.last(); ++i) {
-        text += items.get(i).view();
+    int shown = 0;
+    while (shown <= items.last() && text.size() + items.get(shown).size() + 2 <= edit_box_limit) {
+        text += items.get(shown).view();
         text += "\r\n";
+        ++shown;
     }
-    EditBoxSession session(std::move(text), edit_box_limit);
+    EditBoxSession session(std::move(text), edit_box_limit, {}, true);
     const DialogStep end = run_dialog_session(in, session, name, caption.str());
     if (end == DialogStep::ok) {
+        std::vector<std::string> kept;
+        for (int i = shown; i <= items.last(); ++i)
+            kept.push_back(items.get(i).str());
         items.clear();
         // Lines beyond a full list are dropped, as the list takes no more.
-        for (const std::string& line : lines_of(session.text()))
+        std::vector<std::string> lines = lines_of(session.text());
+        lines.insert(lines.end(), kept.begin(), kept.end());
+        for (const std::string& line : lines)
             if (!items.append(line))
                 break;
     }

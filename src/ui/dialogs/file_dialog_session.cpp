@@ -1,6 +1,7 @@
 #include "ui/dialogs/file_dialog_session.h"
 
 #include "platform/dos/dos_file_system.h"
+#include "platform/user/dialogs/dialog_manager.h"
 
 namespace zorv {
 
@@ -354,6 +355,87 @@ void FileDialogSession::cancelled()
 std::string FileDialogSession::result_json(DialogStep end) const
 {
     return json_text(end == DialogStep::ok ? m_result : std::string());
+}
+
+void FileDialogSession::show(WindowManager& user, std::uint16_t dialog)
+{
+    using namespace dialog_controls;
+    if (has_name_field()) {
+        SendDlgItemMessage(user, dialog, 100, em::limittext, name_field_limit, 0);
+        SetDlgItemText(user, dialog, 100, m_edit);
+        SendDlgItemMessage(user, dialog, 100, em::setsel, 0, static_cast<std::int32_t>(0xFFFF0000u));
+        enable(user, dialog, 1, !m_edit.empty());
+    }
+    SetDlgItemText(user, dialog, 101, m_directory);
+    // The lists as the controls show them are what picks count.
+    if (has_file_list()) {
+        if (m_long_names)
+            SendDlgItemMessage(user, dialog, 102, lb::setcolumnwidth, 200, 0);
+        m_files = fill_list(user, dialog, 102, m_files, false);
+    }
+    m_directories = fill_list(user, dialog, 103, m_directories, m_long_names);
+    if (m_long_names)
+        SendDlgItemMessage(user, dialog, 103, cb::setcursel, 0, 0);
+}
+
+DialogStep FileDialogSession::command(WindowManager& user, std::uint16_t dialog, std::uint16_t id, std::uint16_t code)
+{
+    using namespace dialog_controls;
+    auto changed = [&] {
+        show(user, dialog);
+        return DialogStep::open;
+    };
+    switch (id) {
+    case 1: {
+        if (has_name_field())
+            m_edit = text_of(user, dialog, 100);
+        const DialogStep step = press_ok();
+        if (step == DialogStep::open)
+            show(user, dialog);
+        return step;
+    }
+    case 2: return DialogStep::cancel;
+    case 100:
+        if (code == en::change)
+            enable(user, dialog, 1, !text_of(user, dialog, 100).empty());
+        return DialogStep::open;
+    case 104: go_up(); return changed();
+    case 105: go_to_root(); return changed();
+    case 102: {
+        const int sel = selection(user, dialog, 102, false);
+        if (sel < 0 || static_cast<std::size_t>(sel) >= m_files.size())
+            return DialogStep::open;
+        if (code == lbn::dblclk) {
+            const DialogStep step = open_file_entry(static_cast<std::size_t>(sel));
+            if (step == DialogStep::open)
+                show(user, dialog);
+            return step;
+        }
+        if (code == lbn::selchange) {
+            m_edit = selected_name(m_files[static_cast<std::size_t>(sel)]);
+            SetDlgItemText(user, dialog, 100, m_edit);
+            SendDlgItemMessage(user, dialog, 100, em::setsel, 0, static_cast<std::int32_t>(0xFFFF0000u));
+        }
+        return DialogStep::open;
+    }
+    case 103: {
+        const int sel = selection(user, dialog, 103, m_long_names);
+        if (sel < 0 || static_cast<std::size_t>(sel) >= m_directories.size())
+            return DialogStep::open;
+        // The drop-down list changes there at once; the list box on a double click, and a
+        // single click shows the place in the name field.
+        if ((m_long_names && (code == cbn::selchange || code == cbn::dblclk)) || (!m_long_names && code == lbn::dblclk)) {
+            open_directory_entry(static_cast<std::size_t>(sel));
+            return changed();
+        }
+        if (!m_long_names && code == lbn::selchange && has_name_field()) {
+            m_edit = selected_name(m_directories[static_cast<std::size_t>(sel)]) + m_file_spec;
+            SetDlgItemText(user, dialog, 100, m_edit);
+        }
+        return DialogStep::open;
+    }
+    default: return DialogStep::open;
+    }
 }
 
 } // namespace zorv

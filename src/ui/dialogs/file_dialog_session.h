@@ -54,6 +54,8 @@ public:
     DialogStep press_default() override;
     void cancelled() override;
     std::string result_json(DialogStep end) const override;
+    void show(WindowManager& user, std::uint16_t dialog) override;
+    DialogStep command(WindowManager& user, std::uint16_t dialog, std::uint16_t id, std::uint16_t code) override;
 
 private:
     bool update_lists();
