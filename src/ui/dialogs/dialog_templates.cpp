@@ -64,12 +64,12 @@ DialogTemplate list_box(const char* name, bool small, bool sorted, const char* f
 DialogTemplate file_dialog(const char* name, const char* caption, bool long_names, bool files, bool edit,
     const char* directory_label)
 {
-    DialogTemplate t = dialog(name, 260, 134, caption, "Helv", 8);
+    DialogTemplate t = dialog(name, 260, edit ? 134 : 100, caption, "Helv", 8);
     const std::uint32_t directory_style = long_names
         ? ws::vscroll | ws::tabstop | cbs::dropdownlist | cbs::sort | cbs::hasstrings
         : list_style | lbs::sort | lbs::hasstrings;
     const int list_top = edit ? 40 : 20;
-    const int list_height = long_names ? 80 : 84 - (edit ? 0 : -20);
+    const int list_height = long_names ? 80 : edit ? 84 : 70;
     if (edit) {
         t.items.push_back(item("STATIC", "Datei&name:", 0xFFFF, ss::left, 6, 6, 60, 9));
         t.items.push_back(item("EDIT", "", 100, edit_style, 6, 16, 180, 12));
