@@ -259,8 +259,7 @@ DialogStep FileDialogSession::press_ok()
     std::string path = m_edit;
     if (path.empty())
         return DialogStep::open; // OK is disabled
-    const bool focus_on_directories = false;
-    if (has_wildcard(path) || path.back() == '\\' || path.back() == ':' || focus_on_directories) {
+    if (has_wildcard(path) || path.back() == '\\' || path.back() == ':') {
         if (path.back() == '\\' || path.back() == ':')
             path += m_file_spec;
         if (!name_characters_allowed(path, m_long_names)) {
@@ -387,6 +386,14 @@ DialogStep FileDialogSession::command(WindowManager& user, std::uint16_t dialog,
     };
     switch (id) {
     case 1: {
+        // Enter in the directory list opens the entry it shows selected.
+        if (const std::uint16_t list = GetDlgItem(user, dialog, 103); has_name_field() && list && user.GetFocus() == list) {
+            const int sel = selection(user, dialog, 103, m_long_names);
+            if (sel >= 0 && static_cast<std::size_t>(sel) < m_directories.size()) {
+                open_directory_entry(static_cast<std::size_t>(sel));
+                return changed();
+            }
+        }
         if (has_name_field())
             m_edit = text_of(user, dialog, 100);
         const DialogStep step = press_ok();
