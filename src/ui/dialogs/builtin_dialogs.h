@@ -15,8 +15,8 @@ namespace zorv {
 void register_builtin_dialog_handlers(HandlerTables& tables);
 
 // The list dialog `template_name` ("LISTBOX1".."LISTBOX8") over `entries` (shown sorted for
-// the sorted variants): the position of the entry chosen in the list as shown, or nothing
-// after Cancel or OK without a choice. Logged as a dialog.
+// the sorted variants): the entry chosen, or nothing after Cancel or OK without a choice.
+// Logged as a dialog.
 std::optional<std::string> ChooseFromList(Interpreter& in, const std::string& template_name,
     const std::string& caption, const std::vector<std::string>& entries);
 
@@ -25,7 +25,7 @@ std::optional<std::string> ChooseFromList(Interpreter& in, const std::string& te
 std::optional<std::string> ChooseProgramFile(Interpreter& in, const std::string& title,
     const std::string& pattern);
 
-// Builds the statement and function handlers of the item-list sources (item_sources.cpp).
+// The statements that fill the item list from the system (item_sources.cpp).
 void register_item_source_handlers(HandlerTables& tables);
 // The file and directory dialogs' functions (file_dialogs.cpp).
 void register_file_dialog_handlers(HandlerTables& tables);
