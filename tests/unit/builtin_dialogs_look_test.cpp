@@ -44,7 +44,8 @@ protected:
     }
 
     // Shows the dialog of `name` with `session` filling it, and compares its window.
-    void expect_dialog(const std::string& name, const std::string& caption, DialogSession& session)
+    void expect_dialog(const std::string& name, const std::string& caption, DialogSession& session,
+        bool sculpted = false)
     {
         WindowManager& user = platform_->user();
         DialogTemplate t;
@@ -60,6 +61,8 @@ protected:
                 return message == wm::initdialog;
             });
         ASSERT_NE(dialog, 0);
+        if (sculpted)
+            sculpt_dialog(user, dialog);
         user.ShowWindow(dialog, sw::show);
         user.UpdateWindow(dialog);
         Message m;
@@ -73,7 +76,7 @@ protected:
             for (int x = 0; x < r.width(); ++x)
                 shown.row(y)[x] = screen.pixel(r.left + x, r.top + y);
         user.DestroyWindow(dialog);
-        const std::string path = golden_dir + "dialog_" + name + ".png";
+        const std::string path = golden_dir + "dialog_" + name + (sculpted ? "_sculpted" : "") + ".png";
         if (!std::filesystem::exists(path)) {
             write_png(shown, path.c_str());
             ADD_FAILURE() << "no reference " << path << ": a candidate was written, look at it";
@@ -135,6 +138,16 @@ TEST_F(BuiltinDialogsLook, FileDialogs)
         FileDialogSession session(*platform_, c.kind, c.long_names, c.initial);
         expect_dialog(session.template_name(), c.caption, session);
     }
+}
+
+TEST_F(BuiltinDialogsLook, SculptedFileDialogs)
+{
+    for (bool long_names : {true, false}) {
+        FileDialogSession session(*platform_, FileDialogKind::open, long_names, "*.*");
+        expect_dialog(session.template_name(), "Datei \xF6" "ffnen", session, true);
+    }
+    TextFieldSession input("Meier", 254, "Name des Kunden:");
+    expect_dialog("INPUT", "Kunde suchen", input, true);
 }
 
 } // namespace
