@@ -259,6 +259,9 @@ DialogStep FileDialogSession::press_ok()
     std::string path = m_edit;
     if (path.empty())
         return DialogStep::open; // OK is disabled
+    // "." and ".." name directories, never a file to return.
+    if (const std::string name = path.substr(name_start(path)); name == "." || name == "..")
+        path += '\\';
     if (has_wildcard(path) || path.back() == '\\' || path.back() == ':') {
         if (path.back() == '\\' || path.back() == ':')
             path += m_file_spec;
