@@ -46,6 +46,17 @@ void ensure_templates()
 
 int end_code(DialogStep step) { return step == DialogStep::ok ? 1 : 2; }
 
+// The runtime's dialogs stand in the middle of the screen.
+void center_on_screen(WindowManager& user, std::uint16_t dialog)
+{
+    Rect r;
+    if (!user.GetWindowRect(dialog, r))
+        return;
+    const int x = std::max(0, (user.screen().width() - r.width()) / 2);
+    const int y = std::max(0, (user.screen().height() - r.height()) / 2);
+    user.SetWindowPos(dialog, 0, x, y, 0, 0, swp::nosize | swp::nozorder);
+}
+
 } // namespace
 
 namespace dialog_controls {
@@ -108,6 +119,7 @@ DialogStep run_dialog_session(Interpreter& in, DialogSession& session, std::stri
         };
         DialogProc proc = [&](std::uint16_t dialog, std::uint16_t message, std::uint16_t wparam, std::int32_t lparam) {
             if (message == wm::initdialog) {
+                center_on_screen(user, dialog);
                 session.show(user, dialog);
                 // The scripted answers, in order, while the dialog stays open; with none left
                 // the dialog waits for scripted input or the person, and when nothing more
@@ -140,6 +152,9 @@ DialogStep run_dialog_session(Interpreter& in, DialogSession& session, std::stri
         };
         // A dialog that cannot be made counts as Cancel; one that the dialog manager ends
         // without its OK being taken (the default button of a dialog that stays open) too.
+        // What the program has written shows behind the dialog.
+        if (in.repaint_main_window)
+            in.repaint_main_window(in);
         const std::uint16_t owner = ui(in).main_window;
         if (DialogBoxIndirect(user, owner, t, proc) < 0)
             end = DialogStep::cancel;
