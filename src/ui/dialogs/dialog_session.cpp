@@ -77,8 +77,6 @@ std::vector<std::string> fill_list(WindowManager& user, std::uint16_t dialog, st
         user.send_for_text(control, combo ? cb::getlbtext : lb::gettext, static_cast<std::uint16_t>(i), 256, text);
         shown.push_back(text);
     }
-    // A list that took fewer entries than it was given shows what it has; the rest stays
-    // reachable through the answers only when the list holds it.
     return shown;
 }
 
@@ -225,7 +223,7 @@ void TextFieldSession::show(WindowManager& user, std::uint16_t dialog)
     }
 }
 
-DialogStep TextFieldSession::command(WindowManager& user, std::uint16_t dialog, std::uint16_t id, std::uint16_t code)
+DialogStep TextFieldSession::command(WindowManager& user, std::uint16_t dialog, std::uint16_t id, std::uint16_t)
 {
     const std::uint16_t field = GetDlgItem(user, dialog, 101);
     switch (id) {
@@ -242,7 +240,6 @@ DialogStep TextFieldSession::command(WindowManager& user, std::uint16_t dialog, 
             dialog_controls::enable(user, dialog, 102, selected);
             dialog_controls::enable(user, dialog, 103, selected);
         }
-        (void)code;
         return DialogStep::open;
     case 102:
     case 103:
