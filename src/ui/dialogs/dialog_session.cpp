@@ -262,6 +262,8 @@ void ListSession::show(WindowManager& user, std::uint16_t dialog)
         SendDlgItemMessage(user, dialog, 101, lb::sethorizontalextent, static_cast<std::uint16_t>(std::min<std::size_t>(longest * 8, 0x7FFF)), 0);
         // The list as the control shows it is what picks count.
         m_shown = dialog_controls::fill_list(user, dialog, 101, m_shown, false);
+        // The focus frame starts on the first entry, as in a list that was just filled.
+        SendDlgItemMessage(user, dialog, 101, lb::setcaretindex, 0, 0);
         m_filled = true;
     }
     SendDlgItemMessage(user, dialog, 101, lb::setcursel, static_cast<std::uint16_t>(m_selected), 0);
