@@ -65,12 +65,20 @@ std::vector<std::string> fill_list(WindowManager& user, std::uint16_t dialog, st
     const std::vector<std::string>& entries, bool combo)
 {
     const std::uint16_t control = GetDlgItem(user, dialog, id);
-    std::vector<std::string> shown;
     if (!control)
         return entries;
     user.SendMessage(control, combo ? cb::resetcontent : lb::resetcontent, 0, 0);
     for (const std::string& e : entries)
         user.send_text(control, combo ? cb::addstring : lb::addstring, 0, e);
+    return entries_of(user, dialog, id, combo);
+}
+
+std::vector<std::string> entries_of(WindowManager& user, std::uint16_t dialog, std::uint16_t id, bool combo)
+{
+    const std::uint16_t control = GetDlgItem(user, dialog, id);
+    std::vector<std::string> shown;
+    if (!control)
+        return shown;
     const std::int32_t count = user.SendMessage(control, combo ? cb::getcount : lb::getcount, 0, 0);
     for (std::int32_t i = 0; i < count; ++i) {
         std::string text;

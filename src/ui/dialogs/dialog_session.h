@@ -39,6 +39,8 @@ namespace dialog_controls {
 // order the control shows them (a sorted control sorts them itself).
 std::vector<std::string> fill_list(WindowManager& user, std::uint16_t dialog, std::uint16_t id,
     const std::vector<std::string>& entries, bool combo);
+// The entries of the list box or combo box `id` as it shows them.
+std::vector<std::string> entries_of(WindowManager& user, std::uint16_t dialog, std::uint16_t id, bool combo);
 int selection(WindowManager& user, std::uint16_t dialog, std::uint16_t id, bool combo);
 // The whole text of a control, beyond 255 characters.
 std::string text_of(WindowManager& user, std::uint16_t dialog, std::uint16_t id);

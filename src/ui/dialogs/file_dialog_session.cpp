@@ -1,6 +1,7 @@
 #include "ui/dialogs/file_dialog_session.h"
 
 #include "platform/dos/dos_file_system.h"
+#include "platform/user/dialogs/dialog_directories.h"
 #include "platform/user/dialogs/dialog_manager.h"
 
 namespace zorv {
@@ -367,6 +368,25 @@ void FileDialogSession::show(WindowManager& user, std::uint16_t dialog)
         SetDlgItemText(user, dialog, 100, m_edit);
         SendDlgItemMessage(user, dialog, 100, em::setsel, 0, static_cast<std::int32_t>(0xFFFF0000u));
         enable(user, dialog, 1, !m_edit.empty());
+    }
+    if (!m_long_names) {
+        // The short-name set lists through the platform's directory helpers, in the
+        // directory the dialog has changed to; the lists and the path as they show them are
+        // what picks count and OK returns.
+        std::string files = m_file_spec.empty() ? "*.*" : m_file_spec;
+        std::string all = "*.*";
+        const bool listed = has_file_list()
+            ? DlgDirList(user, dialog, files, 102, 101, 0) && DlgDirList(user, dialog, all, 103, 0, 0xC010)
+            : DlgDirList(user, dialog, all, 103, 101, 0xC010);
+        if (listed) {
+            if (has_file_list())
+                m_files = entries_of(user, dialog, 102, false);
+            m_directories = entries_of(user, dialog, 103, false);
+            m_directory = text_of(user, dialog, 101);
+            for (std::uint16_t id : {102, 103})
+                SendDlgItemMessage(user, dialog, id, lb::setcaretindex, 0, 0);
+            return;
+        }
     }
     SetDlgItemText(user, dialog, 101, m_directory);
     // The lists as the controls show them are what picks count.
