@@ -123,11 +123,21 @@ public:
     Gdi& gdi();
     // GDI: printer DCs and their drivers (PDF files, CUPS queues).
     PrintSpooler& printing();
-    HostBackend& host() { return *m_host; }
+    // The host backend; a window still to be opened (see set_window_opener) is opened first.
+    HostBackend& host()
+    {
+        if (m_window_opener)
+            open_pending_window();
+        return *m_host;
+    }
     ScriptedInput& scripted() { return *m_scripted; }
     // Puts a host backend in place of the headless one (the window backend when a display
     // is reachable).
     void set_host(std::unique_ptr<HostBackend> host);
+    // The window is opened on first need: when a window of the program is shown, the program
+    // waits for input, a message box comes, or sound or the host's clipboard is used. Until
+    // then the headless screen stands in; an opener that gives nothing leaves it in place.
+    void set_window_opener(std::function<std::unique_ptr<HostBackend>()> opener);
     // USER: waits until a message is queued. Scripted input is delivered here, one event per
     // wait, before the host's input; then standard input (--stdio), then the host window.
     // False when no input can come any more (headless with everything used up).
@@ -190,6 +200,9 @@ private:
     Automation& m_automation;
     std::unique_ptr<WindowManager> m_user;
     std::unique_ptr<HostBackend> m_host;
+    std::function<std::unique_ptr<HostBackend>()> m_window_opener;
+    void open_pending_window();
+    bool program_window_shown();
     std::unique_ptr<ScriptedInput> m_scripted;
     std::unique_ptr<PrintSpooler> m_printing;
     std::unique_ptr<TerminalKeys> m_terminal_keys;

@@ -15,7 +15,7 @@ namespace zorv {
 using namespace window_internal;
 
 WindowManager::WindowManager(int screen_width, int screen_height)
-    : m_screen(screen_width, screen_height, 0x008080)
+    : m_screen(Bitmap::deferred(screen_width, screen_height, 0x008080))
     , m_gdi(*this)
 {
     WindowClass desktop;

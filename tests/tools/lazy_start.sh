@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A lazy start: a headless console program loads none of the window system's libraries, nor
+# those of printing; a program that shows no window loads none of them even with a display
+# named; and a runtime whose window module is missing runs the program headless and says so.
+#   lazy_start.sh RUNTIME ASSEMBLER
+set -euo pipefail
+runtime=$1
+assembler=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+heavy='libSDL2|libX11|libxcb|libwayland|libcairo|libcups|libpulse|libasound|libdbus'
+
+printf 'DECLARE a%%\nASSIGN a%%=@PLUS(1,2)\nEND\n' >quiet.zvs
+printf 'PRINT "Hallo"\nEND\n' >hello.zvs
+"$assembler" quiet.zvs -o QUIET.ZVC
+"$assembler" hello.zvs -o HELLO.ZVC
+
+# The libraries the dynamic loader opens, by name.
+loaded() { LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -E 'calling init: ' || true; }
+
+libs=$(loaded "$runtime" --headless --console-dump dump.txt HELLO.ZVC)
+[ -n "$libs" ] || fail "LD_DEBUG=libs showed nothing"
+if grep -Eq "$heavy" <<<"$libs"; then fail "a headless console run loads: $(grep -E "$heavy" <<<"$libs")"; fi
+grep -q Hallo dump.txt || fail "the headless program did not print"
+
+libs=$(DISPLAY=:97 loaded "$runtime" QUIET.ZVC)
+if grep -Eq "$heavy" <<<"$libs"; then fail "a run that shows no window loads: $(grep -E "$heavy" <<<"$libs")"; fi
+
+# The runtime alone, without its modules beside it.
+mkdir alone
+cp "$runtime" alone/zorvrun
+set +e
+DISPLAY=:97 alone/zorvrun --console-dump alone.txt HELLO.ZVC 2>err.txt
+code=$?
+set -e
+if grep -q 'does not load\|cannot be opened' err.txt; then
+  echo "SKIP: an installed window module was found"; exit 0
+fi
+[ "$code" -eq 0 ] || fail "without the window module the run ends with $code"
+grep -q 'no display (libzorvsdl.so is not installed beside the runtime): running headless' err.txt \
+  || fail "no word of the missing window module: $(cat err.txt)"
+grep -q Hallo alone.txt || fail "the program did not run headless"
+echo "lazy_start: ok"
