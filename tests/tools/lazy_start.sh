@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A lazy start: a headless console program loads none of the window system's libraries, nor
 # those of printing; a program that shows no window loads none of them even with a display
-# named; and a runtime whose window module is missing runs the program headless and says so.
+# named, nor the font and PNG libraries until text or a picture needs them; and a runtime
+# whose window module is missing runs the program headless and says so.
 #   lazy_start.sh RUNTIME ASSEMBLER
 set -euo pipefail
 runtime=$1
@@ -27,6 +28,15 @@ grep -q Hallo dump.txt || fail "the headless program did not print"
 
 libs=$(DISPLAY=:97 loaded "$runtime" QUIET.ZVC)
 if grep -Eq "$heavy" <<<"$libs"; then fail "a run that shows no window loads: $(grep -E "$heavy" <<<"$libs")"; fi
+# Fonts and PNG files come with the first text and the first picture, not before.
+lazy='libfreetype|libfontconfig|libpng'
+libs=$(loaded "$runtime" --headless QUIET.ZVC)
+if grep -Eq "$lazy" <<<"$libs"; then fail "a run without text loads: $(grep -E "$lazy" <<<"$libs")"; fi
+libs=$(loaded "$runtime" --headless --screenshot shot.png HELLO.ZVC)
+for lib in libfreetype libpng; do
+  grep -q "$lib" <<<"$libs" || fail "$lib was not loaded for text and a screenshot"
+done
+[ -s shot.png ] || fail "no screenshot"
 
 # The runtime alone, without its modules beside it.
 mkdir alone

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace zorv {
@@ -52,6 +54,27 @@ void* open_runtime_module(const std::string& file_name, std::string& error)
 void* runtime_module_entry(void* module, const char* name)
 {
     return module ? ::dlsym(module, name) : nullptr;
+}
+
+void* DeferredLibrary::symbol(const char* name)
+{
+    static std::mutex opening;
+    void* found = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(opening);
+        if (!m_handle)
+            m_handle = ::dlopen(m_soname, RTLD_NOW | RTLD_LOCAL);
+        if (m_handle)
+            found = ::dlsym(m_handle, name);
+    }
+    if (!found) {
+        const char* why = ::dlerror();
+        std::fprintf(stderr, "zorvrun: error while loading shared libraries: %s\n",
+            why ? why : m_soname);
+        std::fflush(nullptr);
+        ::_exit(127);
+    }
+    return found;
 }
 
 } // namespace zorv

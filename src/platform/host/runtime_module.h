@@ -15,3 +15,36 @@ void* open_runtime_module(const std::string& file_name, std::string& error);
 void* runtime_module_entry(void* module, const char* name);
 
 } // namespace zorv
+
+namespace zorv {
+
+// A host library that only some runs call into (fonts, PNG files), opened by its soname on the
+// first call instead of at start. When it is missing the process ends as the dynamic loader
+// would have ended it at start: its message on standard error, exit code 127.
+class DeferredLibrary {
+public:
+    explicit DeferredLibrary(const char* soname) : m_soname(soname) {}
+    // The address of `name` in the library; never null.
+    void* symbol(const char* name);
+
+private:
+    const char* m_soname;
+    void* m_handle = nullptr;
+};
+
+// The forwarder of one function of a deferred library: defined with the function's own name
+// and parameters (the header's declaration checks them), it finds the real one on first use.
+template <class F>
+struct ForwardedResult;
+template <class R, class... A>
+struct ForwardedResult<R (*)(A...)> {
+    using type = R;
+};
+#define ZORV_FORWARD(library, name, params, args)                                                  \
+    ::zorv::ForwardedResult<decltype(&name)>::type name params                                     \
+    {                                                                                              \
+        static const auto real = reinterpret_cast<decltype(&name)>(library().symbol(#name));      \
+        return real args;                                                                          \
+    }
+
+} // namespace zorv
