@@ -2,7 +2,8 @@
 # A lazy start: a headless console program loads none of the window system's libraries, nor
 # those of printing; a program that shows no window loads none of them even with a display
 # named, nor the font and PNG libraries until text or a picture needs them; and a runtime
-# whose window module is missing runs the program headless and says so.
+# whose window module is missing runs the program headless and says so (one without the
+# printing module cannot start a document, and says why).
 #   lazy_start.sh RUNTIME ASSEMBLER
 set -euo pipefail
 runtime=$1
@@ -52,4 +53,14 @@ fi
 grep -q 'no display (libzorvsdl.so is not installed beside the runtime): running headless' err.txt \
   || fail "no word of the missing window module: $(cat err.txt)"
 grep -q Hallo alone.txt || fail "the program did not run headless"
+
+# Without the printing module a document cannot start: the program's error, and why.
+printf 'ERRORMODE -1\nSTARTPRINT\nPRINT %%LASTERROR\nEND\n' >print.zvs
+"$assembler" print.zvs -o PRINT.ZVC
+mkdir out
+alone/zorvrun --headless --printer-dir out --console-dump print.txt PRINT.ZVC 2>err.txt \
+  || fail "the print run failed: $(cat err.txt)"
+grep -q '^235' print.txt || fail "a document started without the printing module: $(cat print.txt)"
+grep -q 'no printing: libzorvprint.so is not installed beside the runtime' err.txt \
+  || fail "no word of the missing printing module: $(cat err.txt)"
 echo "lazy_start: ok"
