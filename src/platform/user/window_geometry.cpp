@@ -36,7 +36,8 @@ Rect WindowManager::client_area_in_window(const Window& w) const
     const bool has_caption = overlapped || (w.style & ws::caption) == ws::caption;
     if (w.style & ws::thickframe)
         frame = metrics::thick_frame;
-    else if ((w.style & ws::dlgframe) && !((w.style & ws::caption) == ws::caption))
+    else if ((w.ex_style & ws_ex::dlgmodalframe)
+        || ((w.style & ws::dlgframe) && !((w.style & ws::caption) == ws::caption)))
         frame = metrics::dialog_frame;
     else if ((w.style & ws::border) || overlapped)
         frame = metrics::border;

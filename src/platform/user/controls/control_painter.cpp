@@ -86,16 +86,16 @@ void ControlPainter::sunken_edge(const Rect& r)
     fill({r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, light_grey);
 }
 
-void ControlPainter::focus_frame(const Rect& r)
+void ControlPainter::focus_frame(const Rect& r, Colour c)
 {
     // Every other pixel, as the classic dotted frame.
     for (int x = r.left; x < r.right; x += 2) {
-        m_gdi.SetPixel(m_dc, x, r.top, black);
-        m_gdi.SetPixel(m_dc, x, r.bottom - 1, black);
+        m_gdi.SetPixel(m_dc, x, r.top, c);
+        m_gdi.SetPixel(m_dc, x, r.bottom - 1, c);
     }
     for (int y = r.top; y < r.bottom; y += 2) {
-        m_gdi.SetPixel(m_dc, r.left, y, black);
-        m_gdi.SetPixel(m_dc, r.right - 1, y, black);
+        m_gdi.SetPixel(m_dc, r.left, y, c);
+        m_gdi.SetPixel(m_dc, r.right - 1, y, c);
     }
 }
 

@@ -35,8 +35,8 @@ public:
     // A field sunk into its surroundings (three-dimensional look): grey/white outer and
     // black/light grey inner edges around r's inside.
     void sunken_edge(const Rect& r);
-    // The dotted frame of the focused control.
-    void focus_frame(const Rect& r);
+    // The dotted frame of the focused control (in `c` over a marked background).
+    void focus_frame(const Rect& r, Colour c = classic::black);
     // A check box square at r (13 x 13) with a cross when checked; `grey` (the third state
     // or a disabled box) fills it light grey and draws the cross dark grey, and so does
     // `pushed` (held down by the mouse or the space bar) with the cross black.
