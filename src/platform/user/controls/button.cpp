@@ -291,8 +291,7 @@ private:
         }
         default: {
             // Push buttons (owner-drawn and user buttons look the same here).
-            const std::uint16_t outside = brush;
-            p.fill(r, outside);
+            p.fill(r, brush); // what shows at the cut corners
             const bool is_default = kind() == bs::defpushbutton;
             p.push_button(r, m_pushed, is_default);
             const int shift = m_pushed ? 1 : 0;
