@@ -80,13 +80,24 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksAndEndsWithItsPosition)
     wm_.input_mouse_button(grip, 0, true);
     wm_.input_mouse_move({grip.x, grip.y + 10});
     wm_.input_mouse_move({grip.x + 3, grip.y + 10}); // across only: the same position
-    wm_.input_mouse_move({grip.x, grip.y + 200});    // beyond the end: the maximum
-    wm_.input_mouse_button({grip.x, grip.y + 200}, 0, false);
+    wm_.input_mouse_move({grip.x, grip.y + 60});     // beyond the end: the maximum
+    wm_.input_mouse_button({grip.x, grip.y + 60}, 0, false);
     drain();
     EXPECT_EQ(taken(), (std::vector<Received>{{wm::vscroll, sb::thumbtrack, from(71, bar)},
                            {wm::vscroll, sb::thumbtrack, from(100, bar)},
                            {wm::vscroll, sb::thumbposition, from(100, bar)}, {wm::vscroll, sb::endscroll, from(0, bar)}}));
     EXPECT_EQ(wm_.GetScrollPos(bar, sb::ctl), 50);
+
+    // Dragged far off to the side, the thumb goes back to where it was taken.
+    wm_.input_mouse_move(grip);
+    wm_.input_mouse_button(grip, 0, true);
+    wm_.input_mouse_move({grip.x, grip.y + 10});
+    wm_.input_mouse_move({grip.x + 200, grip.y + 10});
+    wm_.input_mouse_button({grip.x + 200, grip.y + 10}, 0, false);
+    drain();
+    EXPECT_EQ(taken(), (std::vector<Received>{{wm::vscroll, sb::thumbtrack, from(71, bar)},
+                           {wm::vscroll, sb::thumbtrack, from(50, bar)},
+                           {wm::vscroll, sb::thumbposition, from(50, bar)}, {wm::vscroll, sb::endscroll, from(0, bar)}}));
 }
 
 TEST_F(ScrollBarTest, TheKeyboardOfAFocusedBar)
