@@ -151,5 +151,30 @@ TEST_F(ControlsLook, AFocusedScrollBarAndAWindowsOwnBarsWithTheirCorner)
     expect_picture(wm_.screen(), r.unite(l), "scroll_bars.png");
 }
 
+TEST_F(ControlsLook, ATopLevelWindowsOwnBarsInItsSizingFrame)
+{
+    const std::uint16_t w = wm_.CreateWindow("Owner", "Bl\xE4ttern",
+        ws::caption | ws::sysmenu | ws::thickframe | ws::vscroll | ws::hscroll | ws::visible, 420, 40, 180, 140, 0, 0);
+    wm_.SetScrollRange(w, sb::horz, 0, 4, false);
+    wm_.SetScrollPos(w, sb::horz, 4, true);
+    drain();
+    // The down arrow held: it shows pushed until let go.
+    Rect r;
+    wm_.GetWindowRect(w, r);
+    Bitmap held;
+    wm_.wait_for_input = [&] {
+        if (held.width() == 0) {
+            held = wm_.screen();
+            wm_.input_mouse_button({r.right - 12, r.bottom - 4 - 16 - 8}, 0, false);
+        }
+        return !wm_.queue_empty();
+    };
+    wm_.input_mouse_move({r.right - 12, r.bottom - 4 - 16 - 8});
+    wm_.input_mouse_button({r.right - 12, r.bottom - 4 - 16 - 8}, 0, true);
+    drain();
+    ASSERT_GT(held.width(), 0);
+    expect_picture(held, r, "window_bars.png");
+}
+
 } // namespace
 } // namespace zorv::test
