@@ -168,12 +168,6 @@ TEST_F(ButtonTest, AClickOnAGroupBoxReachesTheParent)
     EXPECT_NE(wm_.GetFocus(), frame);
 }
 
-} // namespace
-} // namespace zorv::test
-
-namespace zorv::test {
-namespace {
-
 // The events of a run's events file reach a button as a person's clicks and keys would.
 TEST_F(ButtonTest, ScriptedClicksAndKeysClickButtons)
 {

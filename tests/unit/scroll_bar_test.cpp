@@ -190,5 +190,15 @@ TEST_F(ScrollBarTest, AWindowsOwnBarsTakeTheirWidthOffTheClientAreaAndScrollTheW
     EXPECT_EQ(taken(), (std::vector<Received>{{wm::vscroll, sb::lineup, 0}, {wm::vscroll, sb::endscroll, 0}}));
 }
 
+TEST_F(ScrollBarTest, TheParentMayGiveTheShaftItsBrush)
+{
+    colour_brush = wm_.gdi().CreateSolidBrush(0x00FF00);
+    const std::uint16_t bar = vertical_bar();
+    wm_.InvalidateRect(bar, nullptr, true);
+    drain();
+    EXPECT_EQ(pixel(at(bar, 8, 30)), 0x00FF00u) << "the page area";
+    EXPECT_EQ(pixel(at(bar, 0, 30)), 0u) << "the outline stays";
+}
+
 } // namespace
 } // namespace zorv::test

@@ -113,7 +113,10 @@ void paint(ControlPainter& p, const Bar& bar, Part pressed, std::optional<int> d
         return;
     const bool v = bar.vertical;
     const Layout l = layout(bar, drag_edge);
-    p.fill(bar.rect, light_grey);
+    if (bar.shaft_brush)
+        p.fill(bar.rect, bar.shaft_brush);
+    else
+        p.fill(bar.rect, light_grey);
     p.outline(bar.rect, black);
     const Colour ink = bar.enabled && has_range(bar) ? black : dark_grey;
     auto arrow = [&](const Rect& r, int direction, bool down) {
