@@ -361,13 +361,14 @@ TEST_F(ListBoxTest, MultiColumnListsScrollByColumns)
 {
     const std::uint16_t lb = list(ws::hscroll | lbs::multicolumn | lbs::sort, 3 * 16 + 2);
     const int h = send(lb, lb::getitemheight);
+    send(lb, lb::setcolumnwidth, 40);
+    for (int i = 0; i < 30; ++i)
+        add(lb, std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    // The rows that fit once the horizontal bar shows below them.
     Rect c;
     wm_.GetClientRect(lb, c);
     const int rows = c.height() / h;
-    send(lb, lb::setcolumnwidth, 40);
     const int columns = c.width() / 40;
-    for (int i = 0; i < 30; ++i)
-        add(lb, std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i));
     int lo = 0, hi = 0;
     wm_.GetScrollRange(lb, sb::horz, lo, hi);
     EXPECT_EQ(hi, (30 + rows - 1) / rows - columns);

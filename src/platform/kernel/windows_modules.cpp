@@ -178,19 +178,23 @@ std::uint32_t user_get_system_metrics(Platform& p, const ParameterBlock& a)
     switch (a.integer(1)) {
     case 0: return word_result(p.options().screen_width);   // SM_CXSCREEN
     case 1: return word_result(p.options().screen_height);  // SM_CYSCREEN
-    case 2: return 17;                                      // SM_CXVSCROLL
-    case 3: return 17;                                      // SM_CYHSCROLL
+    case 2: return metrics::scroll_bar;                     // SM_CXVSCROLL
+    case 3: return metrics::scroll_bar;                     // SM_CYHSCROLL
     case 4: return metrics::caption + 1;                    // SM_CYCAPTION
     case 5: return metrics::border;                         // SM_CXBORDER
     case 6: return metrics::border;                         // SM_CYBORDER
     case 7: return metrics::dialog_frame;                   // SM_CXDLGFRAME
     case 8: return metrics::dialog_frame;                   // SM_CYDLGFRAME
+    case 9: return metrics::scroll_bar;                     // SM_CYVTHUMB
+    case 10: return metrics::scroll_bar;                    // SM_CXHTHUMB
     case 11: return 32;                                     // SM_CXICON
     case 12: return 32;                                     // SM_CYICON
     case 13: return 32;                                     // SM_CXCURSOR
     case 14: return 32;                                     // SM_CYCURSOR
     case 15: return metrics::menu + 1;                      // SM_CYMENU
     case 19: return 1;                                      // SM_MOUSEPRESENT
+    case 20: return metrics::scroll_bar;                    // SM_CYVSCROLL
+    case 21: return metrics::scroll_bar;                    // SM_CXHSCROLL
     case 32: return metrics::thick_frame;                   // SM_CXFRAME
     case 33: return metrics::thick_frame;                   // SM_CYFRAME
     default: return 0;

@@ -61,8 +61,18 @@ void WindowManager::draw_frame(std::uint16_t window)
 {
     settle();
     Window* w = find(window);
-    if (!w || (w->style & ws::child) || !IsWindowVisible(window) || window == m_desktop)
+    if (!w || !IsWindowVisible(window) || window == m_desktop)
         return;
+    if (w->style & ws::child) {
+        // A child's frame: the border line and its own scroll bars.
+        if (client_area_in_window(*w).left > 0) {
+            const std::uint16_t dc = m_gdi.window_dc(window, true);
+            FramePainter{m_gdi, dc}.outline({0, 0, w->rect.width(), w->rect.height()}, black);
+            m_gdi.DeleteDC(dc);
+        }
+        draw_scroll_bars(window);
+        return;
+    }
     std::uint16_t dc = m_gdi.window_dc(window, true);
     FramePainter p{m_gdi, dc};
     m_gdi.SelectObject(dc, m_gdi.GetStockObject(stock::system_font));
@@ -161,6 +171,7 @@ void WindowManager::draw_frame(std::uint16_t window)
         p.fill({frame, bar.bottom, all.right - frame, bar.bottom + 1}, black);
     }
     m_gdi.DeleteDC(dc);
+    draw_scroll_bars(window);
 }
 
 void WindowManager::DrawMenuBar(std::uint16_t window)

@@ -134,6 +134,11 @@ std::uint16_t WindowManager::CreateWindow(std::string_view class_name, std::stri
     w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w.restored = w.rect;
     w.extra.assign(static_cast<std::size_t>(std::max(c->window_bytes, 0)), 0);
+    // A window made with its own scroll bars starts with their classic range.
+    if (style & ws::vscroll)
+        w.vscroll.maximum = 100;
+    if (style & ws::hscroll)
+        w.hscroll.maximum = 100;
     if (style & ws::child) {
         w.parent = parent;
         w.id = menu_or_id;

@@ -110,6 +110,9 @@ void ComboBox::create()
     const Window* w = self();
     if (!w)
         return;
+    // The scroll-bar styles are the list's; the combo box itself shows no bars of its own.
+    if (Window* own = self())
+        own->style &= ~(ws::vscroll | ws::hscroll);
     m_full_height = w->rect.height();
     m_field_height = measure_field();
     std::uint32_t list_style = lbs::hasstrings | ws::border | ws::vscroll;

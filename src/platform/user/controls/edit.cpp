@@ -47,6 +47,7 @@ public:
                 : (s & es::lowercase)        ? EditText::Case::lower
                                              : EditText::Case::as_given);
         m_password = (s & es::password) && !multiline() ? '*' : 0;
+        m_bars = s & (ws::vscroll | ws::hscroll);
         refresh_widths();
     }
 
@@ -78,7 +79,7 @@ private:
     bool multiline() const { return style() & es::multiline; }
     bool read_only() const { return style() & es::readonly; }
     bool password() const { return m_password != 0 && !multiline(); }
-    bool wraps() const { return multiline() && !(style() & (es::autohscroll | ws::hscroll)); }
+    bool wraps() const { return multiline() && !((style() & es::autohscroll) || (m_bars & ws::hscroll)); }
     bool scrolls_horizontally() const { return !wraps(); }
 
     // ---- layout ----
@@ -212,12 +213,16 @@ private:
     {
         const Window* w = self();
         if (w && multiline()) {
-            if (w->style & ws::vscroll) {
+            // The bars the field was made with stay shown (without a thumb when there is
+            // nothing to scroll), though an empty range would hide them.
+            if (m_bars & ws::vscroll) {
                 user().SetScrollRange(window(), sb::vert, 0, static_cast<int>(max_top_line()), false);
+                user().ShowScrollBar(window(), sb::vert, true);
                 user().SetScrollPos(window(), sb::vert, static_cast<int>(m_top_line), true);
             }
-            if (w->style & ws::hscroll) {
+            if (m_bars & ws::hscroll) {
                 user().SetScrollRange(window(), sb::horz, 0, max_x_offset(), false);
+                user().ShowScrollBar(window(), sb::horz, true);
                 user().SetScrollPos(window(), sb::horz, m_x_offset, true);
             }
         }
@@ -249,7 +254,7 @@ private:
         // What grows past the field is refused; what was past it already may shrink.
         if (fits && !multiline() && !(style() & es::autohscroll))
             fits = m_model.line_width(0) < format_rect().width() || m_model.line_width(0) <= before.line_width(0);
-        if (fits && multiline() && !(style() & (es::autovscroll | ws::vscroll)))
+        if (fits && multiline() && !((style() & es::autovscroll) || (m_bars & ws::vscroll)))
             fits = m_model.line_count() <= static_cast<std::size_t>(visible_lines())
                 || m_model.line_count() <= before.line_count();
         if (!fits) {
@@ -628,6 +633,7 @@ private:
     Rect m_format;
     bool m_tracking = false;
     bool m_created = false;
+    std::uint32_t m_bars = 0; // the scroll bars it was made with
 };
 
 std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::int32_t lparam)
