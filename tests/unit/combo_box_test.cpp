@@ -231,3 +231,41 @@ TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
 
 } // namespace
 } // namespace zorv::test
+
+namespace zorv::test {
+namespace {
+
+// A script's @SENDMESSAGE may send any control message with any parameters: every one must
+// answer without reading or writing outside the blocks it was given.
+TEST_F(ComboBoxTest, EveryControlMessageSurvivesHostileParameters)
+{
+    GlobalMemory& m = wm_.memory();
+    const std::uint16_t block = m.GlobalAlloc(0, 1);
+    const std::int32_t tiny = static_cast<std::int32_t>(m.GlobalLock(block));
+    const std::uint16_t lists[] = {
+        make("LISTBOX", ws::vscroll | ws::hscroll | lbs::sort | lbs::usetabstops, 0, 0, 80, 60, 1),
+        make("LISTBOX", lbs::extendedsel | lbs::multicolumn, 0, 60, 80, 60, 2)};
+    const std::uint16_t combos[] = {combo(), make("COMBOBOX", cbs::simple, 100, 0, 80, 80, 6)};
+    for (std::uint16_t w : lists)
+        for (const char* t : {"a\tb", "c"})
+            add(w, t);
+    for (std::uint16_t w : lists)
+        for (std::uint16_t msg = 0x0400; msg <= 0x0425; ++msg)
+            for (std::uint16_t wp : {0, 1, 0x7FFF, 0xFFFF})
+                for (std::int32_t lp : {0, unmapped, tiny, -1})
+                    wm_.SendMessage(w, msg, wp, lp);
+    for (std::uint16_t w : combos)
+        for (std::uint16_t msg = 0x0400; msg <= 0x0418; ++msg)
+            for (std::uint16_t wp : {0, 1, 0x7FFF, 0xFFFF})
+                for (std::int32_t lp : {0, unmapped, tiny, -1})
+                    if (msg != cb::showdropdown || wp == 0)
+                        wm_.SendMessage(w, msg, wp, lp);
+    drain();
+    m.GlobalUnlock(block);
+    m.GlobalFree(block);
+    for (std::uint16_t w : lists)
+        EXPECT_TRUE(wm_.IsWindow(w));
+}
+
+} // namespace
+} // namespace zorv::test

@@ -26,8 +26,10 @@ Point point_of(std::int32_t lparam)
 
 ListBox::ListBox(WindowManager& user, std::uint16_t window) : Control(user, window)
 {
-    if (const Window* w = self())
+    if (const Window* w = self()) {
         m_bars = w->style & (ws::vscroll | ws::hscroll);
+        m_redraw = !(w->style & lbs::noredraw);
+    }
     measure();
 }
 
@@ -208,7 +210,7 @@ void ListBox::set_top(int index)
         return;
     m_top = top;
     update_scroll_bars();
-    invalidate();
+    repaint();
 }
 
 void ListBox::ensure_visible(int index)
@@ -321,15 +323,14 @@ void ListBox::scroll(int bar, std::uint16_t request, int thumb)
     if (x != m_x_offset) {
         m_x_offset = x;
         update_scroll_bars();
-        invalidate();
+        repaint();
     }
 }
 
 void ListBox::changed()
 {
     update_scroll_bars();
-    if (m_redraw)
-        invalidate();
+    repaint();
 }
 
 // ---- selection ---------------------------------------------------------------------------
@@ -341,7 +342,7 @@ void ListBox::set_current(int index)
         m_caret = m_anchor = m_current;
         ensure_visible(m_current);
     }
-    invalidate();
+    repaint();
 }
 
 void ListBox::select_range(int from, int to, bool select)
@@ -375,7 +376,7 @@ void ListBox::move_to(int index, bool shift, bool ctrl)
         select_range(m_anchor, index, true);
         notify_selection();
     }
-    invalidate();
+    repaint();
 }
 
 void ListBox::on_key(std::uint16_t key)
@@ -402,7 +403,7 @@ void ListBox::on_key(std::uint16_t key)
         } else {
             m_list.at(m_caret).selected = !m_list.at(m_caret).selected;
             m_anchor = m_caret;
-            invalidate();
+            repaint();
             notify_selection();
         }
         break;
@@ -442,12 +443,12 @@ void ListBox::on_button(Point p, bool double_click)
         if (!double_click)
             e.selected = !e.selected;
         m_drag_select = e.selected;
-        invalidate();
+        repaint();
         notify_selection();
     } else if (ctrl && !shift) {
         m_caret = m_anchor = index;
         m_list.at(index).selected = !m_list.at(index).selected;
-        invalidate();
+        repaint();
         notify_selection();
     } else {
         move_to(index, shift, false);
@@ -485,7 +486,7 @@ void ListBox::on_drag(Point p)
         select_range(m_anchor, index, m_drag_select);
         m_caret = index;
         ensure_visible(index);
-        invalidate();
+        repaint();
         notify_selection();
     }
 }
@@ -616,14 +617,14 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
     case wm::erasebkgnd: return 1;
     case wm::getdlgcode: return dlgc::wantarrows | dlgc::wantchars;
     case wm::setfocus:
-        invalidate();
+        repaint();
         notify(lbn::setfocus);
         return 0;
     case wm::killfocus:
-        invalidate();
+        repaint();
         notify(lbn::killfocus);
         return 0;
-    case wm::enable: invalidate(); return 0;
+    case wm::enable: repaint(); return 0;
     case wm::keydown: on_key(wparam); return 0;
     case wm::char_: on_char(static_cast<std::uint8_t>(wparam)); return 0;
     case wm::lbuttondown: on_button(point_of(lparam), false); return 0;
@@ -720,7 +721,7 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
             m_list.at(which).selected = wparam != 0;
             m_caret = which;
         }
-        invalidate();
+        repaint();
         return lb::okay;
     }
     case lb::selitemrange: {
@@ -731,7 +732,7 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
         if (!m_list.valid(std::min(first, last)))
             return lb::err;
         select_range(first, last, wparam != 0);
-        invalidate();
+        repaint();
         return lb::okay;
     }
     case lb::getselcount: {
@@ -763,7 +764,7 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
             return lb::err;
         m_caret = index;
         ensure_visible(index);
-        invalidate();
+        repaint();
         return lb::okay;
     case lb::getcaretindex: return m_caret;
     case lb::gettopindex: return m_top;
@@ -786,20 +787,20 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
             }
         }
         m_tab_stops = std::move(stops);
-        invalidate();
+        repaint();
         return 1;
     }
     case lb::gethorizontalextent: return m_extent;
     case lb::sethorizontalextent:
         m_extent = std::max(0, static_cast<int>(wparam));
         update_scroll_bars();
-        invalidate();
+        repaint();
         return 0;
     case lb::setcolumnwidth:
         m_column_width = wparam;
         m_top -= m_top % rows_per_column();
         update_scroll_bars();
-        invalidate();
+        repaint();
         return 0;
     case lb::getitemrect: {
         if (!m_list.valid(index))

@@ -57,6 +57,12 @@ private:
     void update_scroll_bars();
     void scroll(int bar, std::uint16_t request, int thumb);
     void changed();
+    // Invalidates the list unless WM_SETREDRAW (or LBS_NOREDRAW) holds the drawing back.
+    void repaint()
+    {
+        if (m_redraw)
+            invalidate();
+    }
     void notify_selection() { if (style() & lbs::notify) notify(lbn::selchange); }
 
     // Moves the caret as a key or the mouse does, selecting as the kind of list wants.
