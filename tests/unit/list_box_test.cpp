@@ -343,6 +343,28 @@ TEST_F(ListBoxTest, ListsAreMadeAsHighAsTheirWholeRowsUnlessTheStyleSaysNot)
     EXPECT_EQ(c.height(), 73);
 }
 
+TEST_F(ListBoxTest, EntriesAreAsHighAsTheFontGiven)
+{
+    LogFont f;
+    f.face = "Arial";
+    f.height = 24;
+    const std::uint16_t font = wm_.gdi().CreateFont(f);
+    if (!font)
+        GTEST_SKIP() << "no outline font";
+    const std::uint16_t lb = list(lbs::nointegralheight);
+    const std::uint16_t combo = make("COMBOBOX", cbs::dropdownlist, 150, 10, 100, 100, 8);
+    const int system_height = send(lb, lb::getitemheight);
+    Rect field;
+    wm_.GetWindowRect(combo, field);
+    send(lb, wm::setfont, font, 1);
+    send(combo, wm::setfont, font, 1);
+    EXPECT_EQ(send(lb, lb::getitemheight), 24);
+    EXPECT_EQ(send(lb, wm::getfont), font);
+    Rect bigger;
+    wm_.GetWindowRect(combo, bigger);
+    EXPECT_EQ(bigger.height() - field.height(), 24 - system_height);
+}
+
 TEST_F(ListBoxTest, AFullListRefusesMoreWithErrSpace)
 {
     const std::uint16_t lb = list(lbs::notify);

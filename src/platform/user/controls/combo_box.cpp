@@ -111,6 +111,7 @@ void ComboBox::create()
     if (!w)
         return;
     m_full_height = w->rect.height();
+    const int width = w->rect.width();
     m_field_height = measure_field();
     std::uint32_t list_style = lbs::hasstrings | ws::border | ws::vscroll;
     if (style() & cbs::sort)
@@ -119,15 +120,16 @@ void ComboBox::create()
         list_style |= lbs::disablenoscroll;
     const Rect c = client();
     if (drop_down()) {
-        m_list = u.CreateWindow("LISTBOX", "", ws::popup | list_style, 0, 0, w->rect.width(),
+        m_list = u.CreateWindow("LISTBOX", "", ws::popup | list_style, 0, 0, width,
             std::max(m_full_height - m_field_height, 1), 0, 0);
         fit_field();
     } else {
         m_list = u.CreateWindow("LISTBOX", "", ws::child | ws::visible | lbs::notify | list_style, 0,
             m_field_height, c.width(), std::max(c.height() - m_field_height, 1), window(), 1000);
     }
-    if (Window* lw = u.find(m_list))
-        lw->sculpted = w->sculpted;
+    // Creating a window may move the window table: `w` is looked up again.
+    if (Window* lw = u.find(m_list); lw && self())
+        lw->sculpted = self()->sculpted;
     if (list_only())
         m_edit.clear();
 }

@@ -573,13 +573,14 @@ void paint_control_border(WindowManager& user, std::uint16_t window)
     const Window* w = user.find(window);
     if (!w || !(w->style & ws::border))
         return;
+    const Rect all{0, 0, w->rect.width(), w->rect.height()};
+    const bool sculpted = w->sculpted;
     const std::uint16_t dc = user.GetWindowDC(window);
     if (!dc)
         return;
     ControlPainter p(user.gdi(), dc, 0);
-    const Rect all{0, 0, w->rect.width(), w->rect.height()};
     p.outline(all, black);
-    if (w->sculpted) {
+    if (sculpted) {
         // The inner ring of a sunken field; the outer one belongs to the dialog around it.
         p.fill({all.left + 1, all.bottom - 1, all.right, all.bottom}, light_grey);
         p.fill({all.right - 1, all.top + 1, all.right, all.bottom}, light_grey);
