@@ -58,6 +58,10 @@ Platform::Platform(PlatformOptions options, Automation& automation)
     };
     m_user->directories.change_directory = [this](std::string_view path) { return dos::change_to_directory(m_dos, path); };
     m_user->directories.current_directory = [this] { return dos::current_drive_and_directory(m_dos); };
+    // Edit fields cut, copy and paste through the platform's clipboard (the host's in the
+    // SDL window) and convert ES_OEMCONVERT text through its OEM character set.
+    m_user->set_clipboard(&m_clipboard);
+    m_user->set_oem_code_page(&m_oem);
     // Profiles named with a path are files of the DOS drives, found with the services of the
     // Windows version reported.
     m_profile.set_files(std::make_unique<DosProfileFiles>(m_dos, [this] {
