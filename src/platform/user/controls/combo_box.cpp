@@ -54,12 +54,7 @@ private:
     void create();
     int measure_field();
     void fit_field();
-    Rect client() const
-    {
-        Rect c;
-        user().GetClientRect(window(), c);
-        return c;
-    }
+    Rect client() const { return control_inside(user(), window()); }
     Rect field() const
     {
         Rect c = client();
@@ -403,7 +398,6 @@ void ComboBox::paint()
     const std::uint16_t dc = u.BeginPaint(window(), area);
     if (!dc)
         return;
-    paint_control_border(u, window());
     ControlPainter p(u.gdi(), dc, font());
     const Window* w = self();
     const bool sculpted = w && w->sculpted;
@@ -443,6 +437,7 @@ void ComboBox::paint()
     else
         p.text(text_area.left + 3, y, shown, marked ? highlight_text : black, false);
     u.EndPaint(window());
+    paint_control_border(u, window());
 }
 
 // ---- messages ----------------------------------------------------------------------------

@@ -43,10 +43,15 @@ bool ListBox::is_selected(int index) const
     return multiple() ? m_list.at(index).selected : index == m_current;
 }
 
-Rect ListBox::client() const
+Rect ListBox::client() const { return control_inside(user(), window()); }
+
+Rect control_inside(WindowManager& user, std::uint16_t window)
 {
     Rect c;
-    user().GetClientRect(window(), c);
+    user.GetClientRect(window, c);
+    const Window* w = user.find(window);
+    if (w && w->sculpted && (w->style & ws::border) && c.width() > 2 && c.height() > 2)
+        c = {c.left + 1, c.top + 1, c.right - 1, c.bottom - 1};
     return c;
 }
 
@@ -66,10 +71,10 @@ Rect ListBox::entry_rect(int index) const
         const int width = m_column_width > 0 ? m_column_width : 15 * m_char_width;
         const int column = index / rows - m_top / rows;
         const int row = index % rows;
-        return {column * width, row * m_item_height, (column + 1) * width, (row + 1) * m_item_height};
+        return Rect{column * width, row * m_item_height, (column + 1) * width, (row + 1) * m_item_height}.offset(c.left, c.top);
     }
     const int y = (index - m_top) * m_item_height;
-    return {-m_x_offset, y, std::max(c.width(), m_extent) - m_x_offset, y + m_item_height};
+    return Rect{-m_x_offset, y, std::max(c.width(), m_extent) - m_x_offset, y + m_item_height}.offset(c.left, c.top);
 }
 
 int ListBox::entry_at(Point p) const
@@ -77,6 +82,7 @@ int ListBox::entry_at(Point p) const
     const Rect c = client();
     if (!c.contains(p))
         return -1;
+    p = {p.x - c.left, p.y - c.top};
     int index = 0;
     if (style() & lbs::multicolumn) {
         const int rows = rows_per_column();
@@ -465,9 +471,9 @@ void ListBox::on_drag(Point p)
     int index = entry_at(p);
     if (index < 0) {
         // Above or below the list it scrolls a row at a time towards the pointer.
-        if (p.y < 0 || (style() & lbs::multicolumn && p.x < 0)) {
+        if (p.y < c.top || (style() & lbs::multicolumn && p.x < c.left)) {
             index = std::max(0, m_top - 1);
-        } else if (p.y >= c.height() || p.x >= c.width()) {
+        } else if (p.y >= c.bottom || p.x >= c.right) {
             const int last_shown = m_top + visible_rows() * columns_shown() - 1;
             index = std::min(m_list.count() - 1, last_shown + 1);
         } else {
@@ -538,14 +544,15 @@ void ListBox::paint()
     const std::uint16_t dc = u.BeginPaint(window(), area);
     if (!dc)
         return;
-    paint_control_border(u, window());
     ControlPainter p(u.gdi(), dc, font());
     const Rect c = client();
+    Rect whole;
+    u.GetClientRect(window(), whole);
     const std::uint16_t brush = parent_colours(dc, ctlcolor::listbox);
     if (brush)
-        p.fill(c, brush);
+        p.fill(whole, brush);
     else
-        p.fill(c, white);
+        p.fill(whole, white);
     const bool on = enabled();
     const int shown = visible_rows() * ((style() & lbs::multicolumn) ? columns_shown() : 1) + 1;
     for (int i = m_top; i < std::min(m_list.count(), m_top + shown); ++i) {
@@ -560,12 +567,14 @@ void ListBox::paint()
     }
     if (has_focus()) {
         const int index = multiple() || m_current < 0 ? m_caret : m_current;
-        const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{0, 0, c.width(), m_item_height};
+        const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{c.left, c.top, c.right, c.top + m_item_height};
         const Rect shownr = r.intersect(c);
         if (!shownr.empty())
             p.focus_frame(shownr, is_selected(index) ? highlight_text : black);
     }
     u.EndPaint(window());
+    // Last, as the sunken edge of the sculpted look covers the client area's outer pixels.
+    paint_control_border(u, window());
 }
 
 void paint_control_border(WindowManager& user, std::uint16_t window)
@@ -579,12 +588,10 @@ void paint_control_border(WindowManager& user, std::uint16_t window)
     if (!dc)
         return;
     ControlPainter p(user.gdi(), dc, 0);
-    p.outline(all, black);
-    if (sculpted) {
-        // The inner ring of a sunken field; the outer one belongs to the dialog around it.
-        p.fill({all.left + 1, all.bottom - 1, all.right, all.bottom}, light_grey);
-        p.fill({all.right - 1, all.top + 1, all.right, all.bottom}, light_grey);
-    }
+    if (sculpted)
+        p.sunken_edge(all);
+    else
+        p.outline(all, black);
     user.gdi().DeleteDC(dc);
 }
 

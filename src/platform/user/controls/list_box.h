@@ -13,10 +13,12 @@ namespace zorv {
 
 class ControlPainter;
 
-// The one-pixel frame of a control with WS_BORDER, drawn on its window DC: black, and in the
-// three-dimensional look black above and left, light grey below and right (the inner ring of
-// a sunken field).
+// The frame of a control with WS_BORDER, drawn on its window DC: a black line, and in the
+// three-dimensional look the sunken edge, whose inner ring lies on the outer pixels of the
+// client area. Drawn after the client area.
 void paint_control_border(WindowManager& user, std::uint16_t window);
+// The client area less that inner ring: what the control draws its contents in.
+Rect control_inside(WindowManager& user, std::uint16_t window);
 
 class ListBox : public Control {
 public:
