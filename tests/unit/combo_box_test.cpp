@@ -4,6 +4,8 @@
 
 #include "list_controls_support.h"
 
+#include "platform/user/dialogs/dialog_manager.h"
+
 namespace zorv::test {
 namespace {
 
@@ -265,6 +267,59 @@ TEST_F(ComboBoxTest, EveryControlMessageSurvivesHostileParameters)
     m.GlobalFree(block);
     for (std::uint16_t w : lists)
         EXPECT_TRUE(wm_.IsWindow(w));
+}
+
+} // namespace
+} // namespace zorv::test
+
+namespace zorv::test {
+namespace {
+
+// In a dialog, Enter and Escape belong to a dropped list: they choose or cancel there, and
+// press the dialog's buttons only once the list is closed.
+TEST_F(ComboBoxTest, InADialogEnterAndEscapeCloseTheDroppedListFirst)
+{
+    DialogTemplate t;
+    t.name = "WAHL";
+    t.style = ws::popup | ws::caption | ds::modalframe;
+    t.cx = 160, t.cy = 100;
+    t.caption = "Wahl";
+    t.items = {{"COMBOBOX", "", 10, drop_list | ws::tabstop, 10, 10, 80, 60},
+        {"BUTTON", "OK", idc::ok, bs::defpushbutton | ws::tabstop, 100, 10, 40, 14},
+        {"BUTTON", "Abbruch", idc::cancel, bs::pushbutton | ws::tabstop, 100, 30, 40, 14}};
+    std::vector<std::uint16_t> pressed;
+    const std::uint16_t d = CreateDialogIndirect(wm_, panel, t,
+        [&](std::uint16_t, std::uint16_t m, std::uint16_t wp, std::int32_t lp) {
+            if (m == wm::command && (lp >> 16) == bn::clicked)
+                pressed.push_back(wp);
+            return m == wm::initdialog;
+        });
+    ASSERT_TRUE(d);
+    const std::uint16_t c = GetDlgItem(wm_, d, 10);
+    for (const char* e : {"eins", "zwei", "drei"})
+        wm_.send_text(c, cb::addstring, 0, e);
+    send(c, cb::setcursel, 0);
+    wm_.SetFocus(c);
+    auto press = [&](std::uint8_t vk) {
+        wm_.input_key(vk, true);
+        wm_.input_key(vk, false);
+        Message m;
+        for (int i = 0; i < 100 && wm_.PeekMessage(m, true); ++i)
+            if (!IsDialogMessage(wm_, d, m))
+                wm_.DispatchMessage(m);
+    };
+    press(vk::f4);
+    press(vk::down);
+    press(vk::return_);
+    EXPECT_EQ(send(c, cb::getdroppedstate), 0);
+    EXPECT_EQ(wm_.GetWindowText(c), "eins"); // sorted: drei, eins, zwei
+    press(vk::f4);
+    press(vk::escape);
+    EXPECT_EQ(send(c, cb::getdroppedstate), 0);
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_EQ(wm_.GetFocus(), c);
+    press(vk::return_);
+    EXPECT_EQ(pressed, (std::vector<std::uint16_t>{idc::ok}));
 }
 
 } // namespace
