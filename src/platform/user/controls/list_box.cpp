@@ -238,6 +238,25 @@ void ListBox::ensure_visible(int index)
         set_top(index - visible_rows() + 1);
 }
 
+namespace {
+
+// Sets one of the window's own bars, touching (and so redrawing) only what changes.
+void set_bar(WindowManager& u, std::uint16_t window, int bar, int last, int pos, bool show)
+{
+    int lo = 0, hi = 0;
+    u.GetScrollRange(window, bar, lo, hi);
+    if (lo != 0 || hi != last)
+        u.SetScrollRange(window, bar, 0, last, false);
+    if (u.GetScrollPos(window, bar) != pos || lo != 0 || hi != last)
+        u.SetScrollPos(window, bar, pos, true);
+    const std::uint32_t bit = bar == sb::vert ? ws::vscroll : ws::hscroll;
+    const Window* w = u.find(window);
+    if (w && ((w->style & bit) != 0) != show)
+        u.ShowScrollBar(window, bar, show);
+}
+
+} // namespace
+
 void ListBox::update_scroll_bars()
 {
     if (!m_redraw)
@@ -252,23 +271,17 @@ void ListBox::update_scroll_bars()
             if (m_bars & ws::hscroll) {
                 const int rows = rows_per_column();
                 const int last = max_top() / rows;
-                u.SetScrollRange(window(), sb::horz, 0, last, false);
-                u.SetScrollPos(window(), sb::horz, m_top / rows, true);
-                u.ShowScrollBar(window(), sb::horz, last > 0 || keep);
+                set_bar(u, window(), sb::horz, last, m_top / rows, last > 0 || keep);
             }
         } else {
             if (m_bars & ws::vscroll) {
                 const int last = max_top();
-                u.SetScrollRange(window(), sb::vert, 0, last, false);
-                u.SetScrollPos(window(), sb::vert, m_top, true);
-                u.ShowScrollBar(window(), sb::vert, last > 0 || keep);
+                set_bar(u, window(), sb::vert, last, m_top, last > 0 || keep);
             }
             if (m_bars & ws::hscroll) {
                 const int last = std::max(0, m_extent - client().width());
                 m_x_offset = std::clamp(m_x_offset, 0, last);
-                u.SetScrollRange(window(), sb::horz, 0, last, false);
-                u.SetScrollPos(window(), sb::horz, m_x_offset, true);
-                u.ShowScrollBar(window(), sb::horz, last > 0 || keep);
+                set_bar(u, window(), sb::horz, last, m_x_offset, last > 0 || keep);
             }
         }
         if ((style() & (ws::vscroll | ws::hscroll)) == before)
