@@ -194,9 +194,13 @@ TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
     for (const char* t : {"eins", "zwei"})
         wm_.send_text(simple, cb::addstring, 0, t);
     // The simple kind shows its list as a child under the field; a click there chooses.
-    const std::vector<std::uint16_t> kids = wm_.children(simple);
-    ASSERT_EQ(kids.size(), 1u);
-    const std::uint16_t list = kids[0];
+    std::uint16_t list = 0, edit = 0;
+    for (std::uint16_t kid : wm_.children(simple)) {
+        std::string name;
+        wm_.GetClassName(kid, name);
+        (name == "LISTBOX" ? list : edit) = kid;
+    }
+    ASSERT_TRUE(list && edit);
     EXPECT_TRUE(wm_.IsWindowVisible(list));
     const int h = send(list, lb::getitemheight);
     click(list, 5, h + 2);
@@ -205,30 +209,50 @@ TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
     click(list, 5, 2, true);
     EXPECT_EQ(wm_.GetWindowText(simple), "eins");
     EXPECT_EQ(notices.back(), (Notice{5, cbn::dblclk}));
-    // Typing goes into the edit part, which may hold any text.
-    wm_.SetFocus(simple);
+    // The focus goes into the edit part with its text selected; typing replaces it, and the
+    // parent hears of it as the combo box's.
+    wm_.SetFocus(panel);
     drain();
     notices.clear();
-    type('s');
-    EXPECT_EQ(wm_.GetWindowText(simple), "einss");
-    EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::editupdate}, {5, cbn::editchange}}));
-    EXPECT_EQ(send(simple, cb::limittext, 5), 1);
-    type('x');
-    EXPECT_EQ(wm_.GetWindowText(simple), "einss");
-    type('\b');
-    EXPECT_EQ(wm_.GetWindowText(simple), "eins");
+    wm_.SetFocus(simple);
+    drain();
+    EXPECT_EQ(wm_.GetFocus(), edit);
+    EXPECT_EQ(send(simple, cb::geteditsel), 4 << 16);
+    type('d');
+    type('r');
+    EXPECT_EQ(wm_.GetWindowText(simple), "dr");
+    EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::setfocus}, {5, cbn::editupdate}, {5, cbn::editchange},
+                           {5, cbn::editupdate}, {5, cbn::editchange}}));
+    EXPECT_EQ(send(simple, cb::limittext, 3), 1);
+    type('e');
+    type('i');
+    EXPECT_EQ(wm_.GetWindowText(simple), "dre");
+    // Down in the edit part moves the list's choice and the edit follows.
+    key(vk::down);
+    EXPECT_EQ(send(simple, cb::getcursel), 1);
+    EXPECT_EQ(wm_.GetWindowText(simple), "zwei");
     EXPECT_TRUE(wm_.SetWindowText(simple, "frei"));
     EXPECT_EQ(wm_.GetWindowText(simple), "frei");
+    notices.clear();
+    wm_.SetFocus(panel);
+    EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::killfocus}}));
 
-    // The drop-down kind opens only from its button.
+    // The drop-down kind opens only from its button, or with F4 in its edit part.
     const std::uint16_t drop = make("COMBOBOX", ws::border | cbs::dropdown | cbs::hasstrings, 20, 150, 120, 80, 6);
     wm_.send_text(drop, cb::addstring, 0, "eins");
-    click(drop, 5, 5);
-    EXPECT_EQ(send(drop, cb::getdroppedstate), 0);
     Rect r;
     wm_.GetClientRect(drop, r);
     click(drop, r.right - 4, 5);
     EXPECT_EQ(send(drop, cb::getdroppedstate), 1);
+    EXPECT_TRUE(send(wm_.GetFocus(), wm::getdlgcode) & dlgc::wantallkeys);
+    key(vk::down);
+    key(vk::return_);
+    EXPECT_EQ(send(drop, cb::getdroppedstate), 0);
+    EXPECT_EQ(wm_.GetWindowText(drop), "eins");
+    key(vk::f4);
+    EXPECT_EQ(send(drop, cb::getdroppedstate), 1);
+    key(vk::escape);
+    EXPECT_EQ(send(drop, cb::getdroppedstate), 0);
 }
 
 } // namespace
