@@ -128,6 +128,36 @@ TEST_F(ComboBoxTest, AClickOnTheFieldDropsTheListAndAClickOnAnEntryChoosesIt)
     EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::selendcancel}, {5, cbn::closeup}}));
 }
 
+TEST_F(ComboBoxTest, APressDraggedIntoAndBelowTheListMovesTheChoiceAndTheReleaseTakesIt)
+{
+    const std::uint16_t c = combo();
+    for (const char* t : {"Feige", "Gurke", "Himbeere", "Ingwer", "Jostabeere"})
+        wm_.send_text(c, cb::addstring, 0, t);
+    Point field{10, 5};
+    wm_.ClientToScreen(c, field);
+    wm_.input_mouse_move(field);
+    wm_.input_mouse_button(field, 0, true);
+    drain();
+    const std::uint16_t list = dropped_list();
+    ASSERT_TRUE(list && send(c, cb::getdroppedstate));
+    const Rect r = window_rect(list);
+    const int rows = (r.height() - 2) / send(list, lb::getitemheight);
+    // Below the list each move goes one entry on, and the list scrolls along.
+    for (int i = 0; i < rows + 2; ++i) {
+        wm_.input_mouse_move({r.left + 5, r.bottom + 3 + i});
+        drain();
+    }
+    EXPECT_EQ(send(c, cb::getcursel), rows + 1);
+    EXPECT_EQ(send(list, lb::gettopindex), 2);
+    // Back up onto an entry, and let go there.
+    const Point on{r.left + 5, r.top + 1 + send(list, lb::getitemheight) / 2};
+    wm_.input_mouse_move(on);
+    wm_.input_mouse_button(on, 0, false);
+    drain();
+    EXPECT_EQ(send(c, cb::getdroppedstate), 0);
+    EXPECT_EQ(send(c, cb::getcursel), 2);
+}
+
 TEST_F(ComboBoxTest, KeysChangeTheChoiceAndOpenAndCloseTheList)
 {
     const std::uint16_t c = combo();

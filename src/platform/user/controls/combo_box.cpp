@@ -374,8 +374,22 @@ void ComboBox::on_button_down(Point p)
         bool over = false;
         const int index = dropped_entry_at(p, over);
         if (over) {
-            if (index >= 0)
+            if (index >= 0) {
                 list()->set_current(index);
+                return;
+            }
+            // The list's own frame: its scroll bar works as ever, and the capture comes back
+            // to the combo box after it.
+            Point screen = p;
+            u.ClientToScreen(window(), screen);
+            const int hit = u.hit_test(m_list, screen);
+            if (hit != ht::client) {
+                u.SendMessage(m_list, wm::nclbuttondown, static_cast<std::uint16_t>(hit),
+                    static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(screen.y)) << 16)
+                        | static_cast<std::uint16_t>(screen.x)));
+                if (m_dropped && u.IsWindow(window()) && u.GetCapture() != window())
+                    u.SetCapture(window());
+            }
             return;
         }
         // The field closes the list as the choice stands; anywhere else cancels it.
@@ -397,8 +411,24 @@ void ComboBox::on_mouse_move(Point p)
     bool over = false;
     const int index = dropped_entry_at(p, over);
     ListBox* l = list();
-    if (index >= 0 && l && index != l->current())
-        l->set_current(index);
+    if (!l)
+        return;
+    if (index >= 0) {
+        if (index != l->current())
+            l->set_current(index);
+        return;
+    }
+    // Dragged above or below the list with the button held, the choice moves on that way
+    // and the list scrolls along.
+    Point screen = p;
+    user().ClientToScreen(window(), screen);
+    const Rect r = list_screen_rect();
+    if (user().GetKeyState(vk::lbutton) >= 0 || over || screen.x < r.left || screen.x >= r.right)
+        return;
+    if (screen.y >= r.bottom)
+        l->set_current(std::min(l->count() - 1, l->current() + 1));
+    else if (screen.y < r.top && !field().contains(p))
+        l->set_current(std::max(0, l->current() - 1));
 }
 
 void ComboBox::on_button_up(Point p)
