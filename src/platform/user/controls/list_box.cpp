@@ -620,8 +620,10 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
         update_scroll_bars();
         return 0;
     case wm::size:
-        update_scroll_bars();
         m_top = std::clamp(m_top, 0, max_top());
+        if (style() & lbs::multicolumn)
+            m_top -= m_top % rows_per_column();
+        update_scroll_bars();
         return 0;
     case wm::setfont:
         Control::on_message(message, wparam, lparam);
