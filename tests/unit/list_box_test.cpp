@@ -498,6 +498,19 @@ TEST_F(ListBoxDirectories, DlgDirListChangesDirectoryAndDlgDirSelectGivesNamesTo
     path = "D:";
     ASSERT_TRUE(DlgDirList(wm_, panel, path, 7, 0, 0));
     EXPECT_EQ(dos.current_drive(), 3);
+
+    // The same for a drop-down list of directories and drives.
+    const std::uint16_t combo = make("COMBOBOX", cbs::dropdownlist | cbs::sort | cbs::hasstrings, 200, 40, 100, 80, 11);
+    path = "C:\\SUB\\*.*";
+    ASSERT_TRUE(DlgDirListComboBox(wm_, panel, path, 11, 9, 0xC010));
+    EXPECT_EQ(wm_.GetWindowText(label), "c:\\sub");
+    EXPECT_EQ(items(combo, true), (std::vector<std::string>{"[-c-]", "[-d-]", "[..]"}));
+    EXPECT_FALSE(DlgDirSelectComboBox(wm_, panel, chosen, 11));
+    send(combo, cb::setcursel, 2);
+    EXPECT_TRUE(DlgDirSelectComboBox(wm_, panel, chosen, 11));
+    EXPECT_EQ(chosen, "..\\");
+    EXPECT_EQ(wm_.send_text(combo, cb::dir, 0, "*.*"), 0); // the file, sorted first
+    EXPECT_EQ(item(combo, 0, true), "innen.txt");
 }
 
 } // namespace
