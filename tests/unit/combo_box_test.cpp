@@ -207,15 +207,25 @@ TEST_F(ComboBoxTest, KeysChangeTheChoiceAndOpenAndCloseTheList)
 
 TEST_F(ComboBoxTest, DestroyingADroppedComboBoxTakesItsListAndTheCaptureAlong)
 {
-    const std::uint16_t c = combo();
-    click(c, 10, 5);
-    const std::uint16_t list = dropped_list();
-    ASSERT_TRUE(list);
-    EXPECT_EQ(wm_.GetCapture(), c);
+    for (std::uint32_t kind : {cbs::dropdownlist, cbs::dropdown}) {
+        const std::uint16_t c = combo(ws::border | kind | cbs::hasstrings);
+        wm_.SetFocus(c);
+        send(c, cb::showdropdown, 1);
+        const std::uint16_t list = dropped_list();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(wm_.GetCapture(), c);
+        wm_.DestroyWindow(c);
+        drain();
+        EXPECT_FALSE(wm_.IsWindow(c));
+        EXPECT_FALSE(wm_.IsWindow(list));
+        EXPECT_EQ(wm_.GetCapture(), 0);
+        EXPECT_EQ(wm_.GetFocus(), 0);
+    }
+    const std::uint16_t c = combo(ws::border | cbs::dropdown | cbs::hasstrings);
+    wm_.SetFocus(c);
+    send(c, cb::showdropdown, 1);
     wm_.DestroyWindow(panel);
-    EXPECT_FALSE(wm_.IsWindow(c));
-    EXPECT_FALSE(wm_.IsWindow(list));
-    EXPECT_EQ(wm_.GetCapture(), 0);
+    EXPECT_FALSE(dropped_list());
 }
 
 TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
