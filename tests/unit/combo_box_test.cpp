@@ -293,6 +293,15 @@ TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
     EXPECT_EQ(send(drop, cb::getdroppedstate), 1);
     key(vk::escape);
     EXPECT_EQ(send(drop, cb::getdroppedstate), 0);
+    // Typing into the dropped list's edit part moves the list to the entry beginning so.
+    wm_.send_text(drop, cb::addstring, 0, "zwei");
+    wm_.send_text(drop, cb::addstring, 0, "zehn");
+    wm_.SetWindowText(drop, "");
+    key(vk::f4);
+    type('z');
+    type('w');
+    EXPECT_EQ(send(drop, cb::getcursel), 1);
+    EXPECT_EQ(wm_.GetWindowText(drop), "zw");
 }
 
 } // namespace

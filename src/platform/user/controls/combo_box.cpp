@@ -645,8 +645,17 @@ std::int32_t ComboBox::on_message(std::uint16_t message, std::uint16_t wparam, s
     case wm::command:
         if (m_edit && static_cast<std::uint16_t>(lparam) == m_edit) {
             const std::uint16_t code = static_cast<std::uint16_t>(static_cast<std::uint32_t>(lparam) >> 16);
-            if (code == en::change)
+            if (code == en::change) {
+                // The list follows what is typed: to the first entry beginning with it.
+                ListBox* l = list();
+                const std::string typed = u.GetWindowText(m_edit);
+                if (l && !typed.empty() && (m_dropped || !drop_down())) {
+                    const int found = l->entries().find(-1, typed, false);
+                    if (found >= 0)
+                        l->set_current(found);
+                }
                 notify(cbn::editchange);
+            }
             else if (code == en::update)
                 notify(cbn::editupdate);
             return 0;
