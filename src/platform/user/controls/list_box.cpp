@@ -43,7 +43,16 @@ bool ListBox::is_selected(int index) const
     return multiple() ? m_list.at(index).selected : index == m_current;
 }
 
-Rect ListBox::client() const { return control_inside(user(), window()); }
+// The rows keep the whole height (the sunken edge of the sculpted look lies over the first
+// and last pixel row, where the glyph cells are blank), so a list keeps its whole rows
+// whichever look it takes after it was made; left and right the edge is kept free.
+Rect ListBox::client() const
+{
+    Rect whole;
+    user().GetClientRect(window(), whole);
+    const Rect inside = control_inside(user(), window());
+    return {inside.left, whole.top, inside.right, whole.bottom};
+}
 
 Rect control_inside(WindowManager& user, std::uint16_t window)
 {
