@@ -297,6 +297,13 @@ TEST_F(EditControl, StylesShapeWhatIsTyped)
     type(wide, std::string(40, 'm'));
     EXPECT_EQ(wm_.GetWindowText(wide).size(), 40u);
 
+    // A field of no height (a password field made with height 0) still takes its text.
+    const std::uint16_t flat = edit(es::autohscroll | es::password, {}, 200, 0);
+    wm_.SetFocus(flat);
+    type(flat, "abc");
+    paint();
+    EXPECT_EQ(wm_.GetWindowText(flat), "abc");
+
     // The limit: 30000 at first; 0 asks for the most.
     const std::uint16_t big = edit(es::autohscroll);
     wm_.SetWindowText(big, std::string(29999, 'a'));
