@@ -409,6 +409,8 @@ TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{en::vscroll}));
     send(e, em::linescroll, 0, 5);
     EXPECT_EQ(send(e, em::getfirstvisibleline), 6);
+    ASSERT_TRUE(wm_.caret_rect().has_value());
+    EXPECT_LT(wm_.caret_rect()->bottom, 0); // the caret's line is out of view: so is the caret
     send(e, wm::vscroll, sb::thumbposition, 2);
     EXPECT_EQ(send(e, em::getfirstvisibleline), 2);
     // The caret moved to the end brings the last lines into view.

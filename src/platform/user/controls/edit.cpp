@@ -229,7 +229,12 @@ private:
         if (!has_focus())
             return;
         const Point p = position_point(m_model.caret());
-        user().SetCaretPos(p.x, p.y);
+        // A caret scrolled out of the field goes where nothing shows it.
+        const Rect c = client();
+        if (p.x < c.left || p.x >= c.right || p.y + m_line_height <= c.top || p.y >= c.bottom)
+            user().SetCaretPos(-32000, -32000);
+        else
+            user().SetCaretPos(p.x, p.y);
     }
 
     // ---- changes ----
