@@ -202,10 +202,11 @@ TEST_F(EditControl, KeysMoveSelectAndEdit)
     send(e, em::setmodify, 0);
     EXPECT_EQ(send(e, em::getmodify), 0);
 
-    // Undo of the last change, and of the undo; Alt+Backspace is undo too.
+    // Undo of the last change (Delete and Backspace next to each other are one), and of the
+    // undo; Alt+Backspace is undo too.
     EXPECT_EQ(send(e, em::canundo), 1);
     send(e, wm::char_, 26);
-    EXPECT_EQ(wm_.GetWindowText(e), "Es zwei drei");
+    EXPECT_EQ(wm_.GetWindowText(e), "Ens zwei drei");
     send(e, wm::syskeydown, vk::back, 1 << 29);
     EXPECT_EQ(wm_.GetWindowText(e), "s zwei drei");
     send(e, em::emptyundobuffer);
