@@ -8,6 +8,7 @@
 #include "platform/kernel/oem_codepage.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/controls/control.h"
+#include "platform/user/dialogs/dialog_manager.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +35,7 @@ WindowManager::WindowManager(int screen_width, int screen_height)
     m_windows[m_desktop - window_handle_base] = d;
     m_cursor = LoadCursor(32512);
     RegisterStandardControls(*this);
+    RegisterDialogClass(*this);
 }
 
 WindowManager::~WindowManager() = default;

@@ -5,6 +5,7 @@
 // and the calls that send messages.
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/directory_listing.h"
 #include "platform/user/icons.h"
 #include "platform/user/messages.h"
 
@@ -23,6 +24,7 @@ class Clipboard;
 class Control;
 class GlobalMemory;
 class OemCodePage;
+struct DialogState;
 
 using WindowProc = std::function<std::int32_t(std::uint16_t window, std::uint16_t message,
     std::uint16_t wparam, std::int32_t lparam)>;
@@ -108,6 +110,7 @@ struct Window {
     std::vector<std::uint8_t> extra;   // the class's window bytes
     std::shared_ptr<Control> control;  // the state of a standard control
     bool sculpted = false;             // drawn in the three-dimensional look
+    std::shared_ptr<DialogState> dialog; // the dialog manager's state of a dialog
     ScrollState hscroll, vscroll;      // the bars of WS_HSCROLL and WS_VSCROLL
 };
 
@@ -358,6 +361,12 @@ public:
     // Runs whenever a modal loop of the window system (menu tracking, message boxes) has
     // nothing to do: waits for input. Set by the platform; false when no input can come.
     std::function<bool()> wait_for_input;
+    // The file system behind LB_DIR, CB_DIR and the dialog directory helpers; set by the
+    // platform (empty: those list nothing and fail).
+    DirectoryListing directories;
+    // New dialogs and their controls take the three-dimensional look (switched on by the
+    // three-dimensional controls module).
+    bool sculpt_dialogs = false;
 
     // Screen-wide redraw of a rectangle: desktop, frames and invalidated clients.
     void redraw_screen(const Rect& area);
