@@ -677,8 +677,14 @@ std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::
         notify(en::killfocus);
         return 0;
     case wm::getdlgcode: {
+        // wParam: the key the dialog asks about. A multi-line field takes every key but Tab
+        // (Ctrl+Tab is a tab character), Escape, and Enter unless ES_WANTRETURN (Ctrl+Enter
+        // is a new line), which stay the dialog's.
         std::int32_t code = dlgc::wantchars | dlgc::hassetsel | dlgc::wantarrows;
-        if (multiline() && (style() & es::wantreturn))
+        const bool ctrl = user().GetKeyState(vk::control) < 0;
+        const bool dialogs = (wparam == vk::tab && !ctrl) || wparam == vk::escape
+            || (wparam == vk::return_ && !ctrl && !(style() & es::wantreturn));
+        if (multiline() && !dialogs)
             code |= dlgc::wantallkeys;
         return code;
     }
