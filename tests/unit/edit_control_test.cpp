@@ -498,6 +498,11 @@ TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)
     send(e, em::fmtlines, 1);
     EXPECT_NE(wm_.GetWindowText(e).find("\r\r\n"), std::string::npos);
     send(e, em::fmtlines, 0);
+    // End on a wrapped line stays on it.
+    select(e, 0, 0);
+    key(e, vk_end);
+    EXPECT_EQ(send(e, em::linefromchar, 0xFFFF), 0);
+    EXPECT_EQ(selection(e).first, send(e, em::linelength, 0) - 1);
 
     // Scrolling by lines, through the scroll bar and by message.
     std::string many;

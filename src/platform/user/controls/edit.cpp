@@ -426,7 +426,15 @@ private:
         case key::prior: vertical(-visible_lines()); break;
         case key::next: vertical(visible_lines()); break;
         case key::home: move(ctrl ? 0 : l.start, shift); break;
-        case key::end: move(ctrl ? m_model.size() : l.start + l.length, shift); break;
+        case key::end: {
+            // On a wrapped line, before the blank it wrapped after: its end is where the next
+            // line starts, which would show the caret there.
+            std::size_t end = l.start + l.length;
+            if (l.soft && l.length > 0 && (m_model.text()[end - 1] == ' ' || m_model.text()[end - 1] == '\t'))
+                --end;
+            move(ctrl ? m_model.size() : end, shift);
+            break;
+        }
         case key::delete_:
             if (shift)
                 cut();
