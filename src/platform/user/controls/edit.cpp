@@ -234,7 +234,12 @@ private:
         if (!has_focus())
             return;
         const Point p = position_point(m_model.caret());
-        user().SetCaretPos(p.x, p.y);
+        // A caret scrolled out of the field goes where nothing shows it.
+        const Rect c = client();
+        if (p.x < c.left || p.x >= c.right || p.y + m_line_height <= c.top || p.y >= c.bottom)
+            user().SetCaretPos(-32000, -32000);
+        else
+            user().SetCaretPos(p.x, p.y);
     }
 
     // ---- changes ----
@@ -426,7 +431,15 @@ private:
         case key::prior: vertical(-visible_lines()); break;
         case key::next: vertical(visible_lines()); break;
         case key::home: move(ctrl ? 0 : l.start, shift); break;
-        case key::end: move(ctrl ? m_model.size() : l.start + l.length, shift); break;
+        case key::end: {
+            // On a wrapped line, before the blank it wrapped after: its end is where the next
+            // line starts, which would show the caret there.
+            std::size_t end = l.start + l.length;
+            if (l.soft && l.length > 0 && (m_model.text()[end - 1] == ' ' || m_model.text()[end - 1] == '\t'))
+                --end;
+            move(ctrl ? m_model.size() : end, shift);
+            break;
+        }
         case key::delete_:
             if (shift)
                 cut();
@@ -678,8 +691,14 @@ std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::
         notify(en::killfocus);
         return 0;
     case wm::getdlgcode: {
+        // wParam: the key the dialog asks about. A multi-line field takes every key but Tab
+        // (Ctrl+Tab is a tab character), Escape, and Enter unless ES_WANTRETURN (Ctrl+Enter
+        // is a new line), which stay the dialog's.
         std::int32_t code = dlgc::wantchars | dlgc::hassetsel | dlgc::wantarrows;
-        if (multiline() && (style() & es::wantreturn))
+        const bool ctrl = user().GetKeyState(vk::control) < 0;
+        const bool dialogs = (wparam == vk::tab && !ctrl) || wparam == vk::escape
+            || (wparam == vk::return_ && !ctrl && !(style() & es::wantreturn));
+        if (multiline() && !dialogs)
             code |= dlgc::wantallkeys;
         return code;
     }
