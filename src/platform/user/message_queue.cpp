@@ -4,6 +4,9 @@
 #include "platform/user/window_manager.h"
 #include "platform/user/window_manager_internal.h"
 
+#include "platform/kernel/global_memory.h"
+#include "platform/user/control_messages.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -222,8 +225,21 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         if (wparam == ht::sysmenu)
             PostMessage(window, wm::syscommand, sc::close, 0);
         return 0;
-    case wm::settext:
-        return 0;
+    case wm::settext: {
+        // The text at a far pointer of the sender; an unmapped pointer sets nothing.
+        if (!memory().handle_of(static_cast<std::uint32_t>(lparam)))
+            return 0;
+        w->text = memory().text_at(static_cast<std::uint32_t>(lparam)).substr(0, 255);
+        if (is_top_level(*w))
+            draw_frame(window);
+        return 1;
+    }
+    case wm::gettext:
+        if (wparam == 0 || !memory().handle_of(static_cast<std::uint32_t>(lparam)))
+            return 0;
+        return static_cast<std::int32_t>(memory().copy_text(static_cast<std::uint32_t>(lparam), wparam, w->text));
+    case wm::gettextlength:
+        return static_cast<std::int32_t>(w->text.size());
     default:
         return 0;
     }
