@@ -3,6 +3,7 @@
 
 #include "platform/user/window_manager.h"
 #include "platform/user/window_manager_internal.h"
+#include "platform/user/controls/control.h"
 
 #include <algorithm>
 #include <utility>
@@ -330,7 +331,9 @@ std::uint16_t WindowManager::WindowFromPoint(Point p) const
             descended = false;
             for (std::uint16_t c : children(current)) {
                 const Window* cw = find(c);
-                if (cw && IsWindowVisible(c) && screen_rect(*cw).contains(p)) {
+                // A group box or a static text lets the mouse through to what lies below.
+                if (cw && IsWindowVisible(c) && screen_rect(*cw).contains(p)
+                    && !(cw->control && cw->control->transparent_to_mouse())) {
                     current = c;
                     descended = true;
                     break;

@@ -5,6 +5,8 @@
 #include "platform/user/window_manager_internal.h"
 
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/oem_codepage.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/controls/control.h"
 #include "platform/user/dialogs/dialog_manager.h"
 
