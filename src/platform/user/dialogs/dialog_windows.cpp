@@ -543,6 +543,14 @@ int DialogBoxIndirect(WindowManager& user, std::uint16_t owner, const DialogTemp
             st->result = idc::cancel;
             break;
         }
+        // Input for the disabled owner (and what lies in it) goes nowhere while the dialog runs.
+        if (wm::is_keyboard(m.message) || wm::is_mouse(m.message) || m.message == wm::nclbuttondown) {
+            const Window* t = user.find(m.window);
+            while (t && (t->style & ws::child))
+                t = user.find(t->parent);
+            if (t && (t->style & ws::disabled))
+                continue;
+        }
         if (!IsDialogMessage(user, dialog, m)) {
             user.TranslateMessage(m);
             user.DispatchMessage(m);
