@@ -546,3 +546,58 @@ TEST_F(Dialogs, BackgroundIsWhiteFlatAndGreySculpted)
 
 } // namespace
 } // namespace zorv
+
+namespace zorv {
+namespace {
+
+// The standard controls in a modal dialog, driven by the keyboard as a person would.
+TEST_F(Dialogs, AFormOfStandardControlsIsFilledByTheKeyboard)
+{
+    DialogTemplate t;
+    t.style = ws::popup | ws::caption | ds::modalframe;
+    t.cx = 160, t.cy = 90;
+    t.caption = "Kunde";
+    t.items = {
+        item("STATIC", "&Name:", 0, ss::left, 4, 4, 30, 8),
+        item("EDIT", "alt", 11, ws::border | tab | ws::group, 36, 4, 60, 12),
+        item("BUTTON", "&Bar", 21, bs::autoradiobutton | tab | ws::group, 4, 20, 50, 10),
+        item("BUTTON", "&Karte", 22, bs::autoradiobutton, 4, 32, 50, 10),
+        item("BUTTON", "&Quittung", 30, bs::autocheckbox | tab | ws::group, 4, 46, 60, 10),
+        item("BUTTON", "OK", idc::ok, bs::defpushbutton | tab | ws::group, 100, 4, 40, 14),
+        item("BUTTON", "Abbrechen", idc::cancel, bs::pushbutton | tab, 100, 22, 40, 14),
+    };
+    auto press = [this](std::uint8_t key) {
+        user.input_key(key, true);
+        user.input_key(key, false);
+    };
+    steps = {
+        [&] { for (char c : std::string("Kim")) user.input_char(static_cast<std::uint8_t>(c)); },
+        [&] { press(vk::tab); },
+        [&] { press(vk::down); },
+        [&] {
+            user.input_key(vk::menu, true);
+            press('Q');
+            user.input_key(vk::menu, false);
+        },
+        [&] { press(vk::return_); },
+    };
+    std::string name;
+    int card = -1, receipt = -1;
+    const int result = DialogBoxIndirect(user, 0, t, [&](std::uint16_t d, std::uint16_t m, std::uint16_t wp, std::int32_t) {
+        if (m == wm::command && wp == idc::ok) {
+            name = GetDlgItemText(user, d, 11);
+            card = IsDlgButtonChecked(user, d, 22);
+            receipt = IsDlgButtonChecked(user, d, 30);
+            EndDialog(user, d, idc::ok);
+        }
+        return m == wm::initdialog;
+    });
+    EXPECT_EQ(result, idc::ok);
+    EXPECT_EQ(step, steps.size());
+    EXPECT_EQ(name, "Kim"); // the old text was selected when the field got the focus
+    EXPECT_EQ(card, 1);
+    EXPECT_EQ(receipt, 1);
+}
+
+} // namespace
+} // namespace zorv

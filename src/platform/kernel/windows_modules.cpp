@@ -100,6 +100,15 @@ std::uint32_t user_is_window_enabled(Platform& p, const ParameterBlock& a) { ret
 std::uint32_t user_set_focus(Platform& p, const ParameterBlock& a) { return user(p).SetFocus(a.word(1)); }
 std::uint32_t user_get_focus(Platform& p, const ParameterBlock&) { return user(p).GetFocus(); }
 std::uint32_t user_get_active_window(Platform& p, const ParameterBlock&) { return user(p).GetActiveWindow(); }
+// GetWindowWord and GetWindowLong: the window bytes, and below 0 the id, parent and styles.
+std::uint32_t user_get_window_word(Platform& p, const ParameterBlock& a)
+{
+    return user(p).GetWindowWord(a.word(1), a.integer(2));
+}
+std::uint32_t user_get_window_long(Platform& p, const ParameterBlock& a)
+{
+    return static_cast<std::uint32_t>(user(p).GetWindowLong(a.word(1), a.integer(2)));
+}
 std::uint32_t user_set_active_window(Platform& p, const ParameterBlock& a) { return user(p).SetActiveWindow(a.word(1)); }
 std::uint32_t user_get_desktop_window(Platform& p, const ParameterBlock&) { return user(p).GetDesktopWindow(); }
 std::uint32_t user_get_parent(Platform& p, const ParameterBlock& a) { return user(p).GetParent(a.word(1)); }
@@ -289,9 +298,7 @@ std::uint32_t user_end_dialog(Platform& p, const ParameterBlock& a)
     return 0;
 }
 
-std::uint32_t user_get_window_word(Platform& p, const ParameterBlock& a) { return user(p).GetWindowWord(a.word(1), a.integer(2)); }
 std::uint32_t user_set_window_word(Platform& p, const ParameterBlock& a) { return user(p).SetWindowWord(a.word(1), a.integer(2), a.word(3)); }
-std::uint32_t user_get_window_long(Platform& p, const ParameterBlock& a) { return dx_ax(user(p).GetWindowLong(a.word(1), a.integer(2))); }
 std::uint32_t user_set_window_long(Platform& p, const ParameterBlock& a)
 {
     return dx_ax(user(p).SetWindowLong(a.word(1), a.integer(2), static_cast<std::int32_t>(a.dword(3))));
@@ -554,6 +561,8 @@ std::vector<BuiltinExport> user_exports()
         {"SETACTIVEWINDOW", "%", user_set_active_window},
         {"GETDESKTOPWINDOW", "", user_get_desktop_window},
         {"GETPARENT", "%", user_get_parent},
+        {"GETWINDOWWORD", "%%", user_get_window_word},
+        {"GETWINDOWLONG", "%%", user_get_window_long},
         {"FINDWINDOW", "##", user_find_window},
         {"SENDMESSAGE", "%%%&", user_send_message},
         {"POSTMESSAGE", "%%%&", user_post_message},
@@ -578,9 +587,7 @@ std::vector<BuiltinExport> user_exports()
         {"ISDLGBUTTONCHECKED", "%%", user_is_dlg_button_checked},
         {"CHECKRADIOBUTTON", "%%%%", user_check_radio_button},
         {"ENDDIALOG", "%%", user_end_dialog},
-        {"GETWINDOWWORD", "%%", user_get_window_word},
         {"SETWINDOWWORD", "%%%", user_set_window_word},
-        {"GETWINDOWLONG", "%%", user_get_window_long},
         {"SETWINDOWLONG", "%%&", user_set_window_long},
         {"GETSCROLLPOS", "%%", user_get_scroll_pos},
         {"SETSCROLLPOS", "%%%%", user_set_scroll_pos},
