@@ -541,6 +541,9 @@ TEST_F(Dialogs, BackgroundIsWhiteFlatAndGreySculpted)
     const std::uint16_t s = open(form());
     EXPECT_TRUE(user.find(s)->sculpted);
     EXPECT_TRUE(user.find(GetDlgItem(user, s, idc::ok))->sculpted);
+    // ... and so do controls made on such a dialog later.
+    const std::uint16_t later = user.CreateWindow("TBUTTON", "Neu", ws::child | ws::visible, 0, 0, 20, 10, s, 40);
+    EXPECT_TRUE(user.find(later)->sculpted);
     user.gdi().DeleteDC(dc);
 }
 
