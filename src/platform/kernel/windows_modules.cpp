@@ -292,6 +292,35 @@ std::uint32_t user_check_radio_button(Platform& p, const ParameterBlock& a)
     return 0;
 }
 
+std::uint32_t user_get_next_dlg_tab_item(Platform& p, const ParameterBlock& a)
+{
+    return GetNextDlgTabItem(user(p), a.word(1), a.word(2), a.word(3) != 0);
+}
+
+std::uint32_t user_get_next_dlg_group_item(Platform& p, const ParameterBlock& a)
+{
+    return GetNextDlgGroupItem(user(p), a.word(1), a.word(2), a.word(3) != 0);
+}
+
+// The base units of the system font: x in the low word, y in the high word.
+std::uint32_t user_get_dialog_base_units(Platform& p, const ParameterBlock&)
+{
+    const DialogBaseUnits units = font_base_units(user(p), 0);
+    return static_cast<std::uint32_t>(units.x) | (static_cast<std::uint32_t>(units.y) << 16);
+}
+
+// MapDialogRect: the rectangle at the pointer from the dialog's units into pixels, in place.
+std::uint32_t user_map_dialog_rect(Platform& p, const ParameterBlock& a)
+{
+    const std::span<std::uint8_t> b = p.memory().bytes_from(a.dword(2));
+    if (b.size() < 8 || !user(p).IsWindow(a.word(1)))
+        return 0;
+    auto at = [&](std::size_t i) { return static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)); };
+    const Rect r = MapDialogRect(user(p), a.word(1), {at(0), at(1), at(2), at(3)});
+    write_words(p, a.dword(2), {r.left, r.top, r.right, r.bottom});
+    return 0;
+}
+
 std::uint32_t user_end_dialog(Platform& p, const ParameterBlock& a)
 {
     EndDialog(user(p), a.word(1), a.integer(2));
@@ -587,6 +616,10 @@ std::vector<BuiltinExport> user_exports()
         {"ISDLGBUTTONCHECKED", "%%", user_is_dlg_button_checked},
         {"CHECKRADIOBUTTON", "%%%%", user_check_radio_button},
         {"ENDDIALOG", "%%", user_end_dialog},
+        {"GETNEXTDLGTABITEM", "%%%", user_get_next_dlg_tab_item},
+        {"GETNEXTDLGGROUPITEM", "%%%", user_get_next_dlg_group_item},
+        {"GETDIALOGBASEUNITS", "", user_get_dialog_base_units},
+        {"MAPDIALOGRECT", "%#", user_map_dialog_rect},
         {"SETWINDOWWORD", "%%%", user_set_window_word},
         {"SETWINDOWLONG", "%%&", user_set_window_long},
         {"GETSCROLLPOS", "%%", user_get_scroll_pos},
