@@ -469,6 +469,15 @@ TEST_F(Dialogs, ModalDialogWithNothingToWaitForPressesTheDefaultButton)
     }
     // A procedure that ignores the button still gets its dialog ended.
     EXPECT_EQ(DialogBoxIndirect(user, 0, form(), recorder()), idc::ok);
+    // One that ends it in WM_INITDIALOG never shows it.
+    bool shown = false;
+    EXPECT_EQ(DialogBoxIndirect(user, 0, form(), [&](std::uint16_t d, std::uint16_t m, std::uint16_t wp, std::int32_t) {
+        if (m == wm::initdialog)
+            EndDialog(user, d, 5);
+        shown = shown || (m == wm::showwindow && wp);
+        return m == wm::initdialog;
+    }), 5);
+    EXPECT_FALSE(shown);
     // A template that cannot be made gives -1.
     DialogTemplate bad = form();
     bad.items.push_back(item("NOSUCHCLASS", "", 99, 0));

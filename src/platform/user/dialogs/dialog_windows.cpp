@@ -480,7 +480,8 @@ std::uint16_t create_dialog(WindowManager& user, std::uint16_t owner, const Dial
     if (!user.IsWindow(dialog))
         return 0;
     update_default_frame(user, dialog, is_push_button(user, user.GetFocus()) ? user.GetFocus() : 0);
-    if ((t.style & ws::visible) || modal)
+    // A dialog that WM_INITDIALOG has ended already is never shown.
+    if (((t.style & ws::visible) || modal) && !st->ended)
         user.ShowWindow(dialog, sw::shownormal);
     return dialog;
 }
