@@ -18,16 +18,19 @@ namespace {
 
 constexpr unsigned sem_noopenfileerrorbox = 0x8000;
 
-// Calls an export of a built-in library with 16-bit parameters, first parameter first; 0 for
-// a missing export or a library of the host (whose functions take no 16-bit block).
-std::uint32_t call_export(Platform& p, std::uint16_t library, std::string_view name,
+constexpr const char* entry_names[] = {"CTL3DAUTOSUBCLASS", "CTL3DCOLORCHANGE", "CTL3DCTLCOLOREX",
+    "CTL3DENABLED", "CTL3DDLGFRAMEPAINT", "CTL3DGETVER", "CTL3DREGISTER", "CTL3DSUBCLASSDLG",
+    "CTL3DSUBCLASSDLGEX", "CTL3DSUBCLASSCTL", "CTL3DUNREGISTER"};
+
+// Calls an entry point of the library with 16-bit parameters, first parameter first; 0 for
+// a missing one or a library of the host (whose functions take no 16-bit block).
+std::uint32_t call_export(Platform& p, const ThreeDControls& s, const char* name,
     std::initializer_list<std::uint16_t> words)
 {
-    if (p.modules().kind(library) != ModuleTable::Kind::builtin)
+    const auto found = s.entries.find(name);
+    if (found == s.entries.end() || !found->second || p.modules().kind(s.library) != ModuleTable::Kind::builtin)
         return 0;
-    const auto* e = static_cast<const BuiltinExport*>(p.modules().GetProcAddress(library, name));
-    if (!e)
-        return 0;
+    const auto* e = static_cast<const BuiltinExport*>(found->second);
     // The caller pushes the first parameter first: it lies at the top of the block.
     std::vector<std::uint8_t> block;
     for (auto it = std::rbegin(words); it != std::rend(words); ++it) {
@@ -81,6 +84,7 @@ void Start3D(Interpreter& in)
     s.old_windows = (version & 0xFF) == 3 && (version & 0xFFFF) < 0x0A00;
     s.library = s.version = 0;
     s.registered = s.active = s.auto_subclassing = false;
+    s.entries.clear();
 
     if (switched_off_by_environment())
         s.enabled = false;
@@ -91,24 +95,28 @@ void Start3D(Interpreter& in)
     if (handle < 32)
         return;
     s.library = handle;
+    for (const char* name : entry_names)
+        s.entries[name] = s.old_windows && std::string_view(name) == "CTL3DSUBCLASSDLGEX"
+            ? nullptr : p.modules().GetProcAddress(handle, name);
     const std::uint16_t task = p.GetCurrentTask();
-    s.registered = call_export(p, handle, "CTL3DREGISTER", {task}) != 0;
+    s.registered = call_export(p, s, "CTL3DREGISTER", {task}) != 0;
     if (s.registered) {
-        s.version = static_cast<std::uint16_t>(call_export(p, handle, "CTL3DGETVER", {}));
-        const bool enabled = call_export(p, handle, "CTL3DENABLED", {}) != 0;
+        s.version = static_cast<std::uint16_t>(call_export(p, s, "CTL3DGETVER", {}));
+        const bool enabled = call_export(p, s, "CTL3DENABLED", {}) != 0;
         s.active = enabled && s.version >= 9;
     }
     if (s.active) {
         if (!s.old_windows)
-            s.auto_subclassing = call_export(p, handle, "CTL3DAUTOSUBCLASS", {program_instance}) != 0;
+            s.auto_subclassing = call_export(p, s, "CTL3DAUTOSUBCLASS", {program_instance}) != 0;
         return;
     }
     // Not usable: a library that took the registration is told before it is freed.
     if (s.registered)
-        call_export(p, handle, "CTL3DUNREGISTER", {task});
+        call_export(p, s, "CTL3DUNREGISTER", {task});
     p.modules().FreeLibrary(handle);
     s.library = s.version = 0;
     s.registered = s.auto_subclassing = false;
+    s.entries.clear();
 }
 
 void Stop3D(Interpreter& in)
@@ -116,10 +124,11 @@ void Stop3D(Interpreter& in)
     ThreeDControls& s = in.module<ThreeDControls>();
     if (!s.active)
         return;
-    call_export(in.platform, s.library, "CTL3DUNREGISTER", {in.platform.GetCurrentTask()});
+    call_export(in.platform, s, "CTL3DUNREGISTER", {in.platform.GetCurrentTask()});
     in.platform.modules().FreeLibrary(s.library);
     s.library = s.version = 0;
     s.registered = s.active = s.auto_subclassing = false;
+    s.entries.clear();
 }
 
 void ThreeDControls::on_end(Interpreter& in, int) { Stop3D(in); }

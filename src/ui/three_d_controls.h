@@ -6,6 +6,8 @@
 #include "core/interpreter.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace zorv {
 
@@ -17,6 +19,8 @@ struct ThreeDControls : Module {
     bool registered = false;
     bool active = false;       // registered, enabled, version 9 or more
     bool auto_subclassing = false;
+    // The library's entry points by export name (0 for one it lacks).
+    std::map<std::string, const void*> entries;
     void on_end(Interpreter& in, int exit_code) override;
 };
 
