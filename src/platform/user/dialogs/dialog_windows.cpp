@@ -473,10 +473,12 @@ std::uint16_t create_dialog(WindowManager& user, std::uint16_t owner, const Dial
         sculpt_dialog(user, dialog);
     st->proc = std::move(proc);
 
-    const std::uint16_t first = GetNextDlgTabItem(user, dialog, 0, false);
-    if (user.SendMessage(dialog, wm::initdialog, first, init_param) && user.IsWindow(dialog) && first
-        && user.IsWindow(first))
-        set_dialog_focus(user, dialog, first);
+    // True asks for the focus on the first tab stop, found again: WM_INITDIALOG may have
+    // enabled, disabled or hidden controls.
+    if (user.SendMessage(dialog, wm::initdialog, GetNextDlgTabItem(user, dialog, 0, false), init_param)
+        && user.IsWindow(dialog) && !st->ended)
+        if (const std::uint16_t first = GetNextDlgTabItem(user, dialog, 0, false))
+            set_dialog_focus(user, dialog, first);
     if (!user.IsWindow(dialog))
         return 0;
     update_default_frame(user, dialog, is_push_button(user, user.GetFocus()) ? user.GetFocus() : 0);
