@@ -126,6 +126,7 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.no_printer = options->printer == "none";
     platform_options.com_ports = options->com_ports;
     platform_options.no_exec = options->no_exec;
+    platform_options.sculpted_look_module = !options->no_3d;
     platform_options.help_viewer = options->help_viewer;
     platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);

@@ -79,6 +79,7 @@ struct PlatformOptions {
     std::string help_viewer;  // the host program that shows help files; empty: none
     bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
     bool echo_module = false; // the test module ZVECHO, whose export hands back its parameters
+    bool sculpted_look_module = true; // "CTL3DV2.DLL" / "CTL3D.DLL", the three-dimensional look (--no-3d)
     std::map<std::string, std::string> dll_mappings; // DLL name -> host shared library (--dll)
 };
 
@@ -159,6 +160,16 @@ public:
             | (m_version.dos_minor << 16) | (m_version.dos_major << 24));
     }
     void set_windows_version(WindowsVersion v) { m_version = v; }
+    // KERNEL: the handle of the one task (the runtime's program).
+    std::uint16_t GetCurrentTask() const { return 0x0330; }
+    // KERNEL: the error mode of library loads (SEM_ bits); returns the previous one. The
+    // loader shows no boxes of its own, so it is only kept.
+    unsigned SetErrorMode(unsigned mode)
+    {
+        const unsigned old = m_error_mode;
+        m_error_mode = mode;
+        return old;
+    }
     // SOUND: the voice driver, and the mixer the wave sounds play through.
     SoundDriver& sound() { return m_sound; }
 
@@ -219,6 +230,7 @@ private:
     dos::DosFileSystem m_dos{m_oem};
     ModuleTable m_modules;
     WindowsVersion m_version;
+    unsigned m_error_mode = 0;
     AtomTable m_atoms;
     CommDriver m_comm{m_options.com_ports};
     PortSpace m_ports;

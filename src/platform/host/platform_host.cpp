@@ -11,6 +11,7 @@
 #include "platform/kernel/profile_files.h"
 #include "platform/kernel/windows_modules.h"
 #include "platform/platform.h"
+#include "platform/user/sculpted_look.h"
 #include "platform/user/window_manager.h"
 
 #include <poll.h>
@@ -76,6 +77,8 @@ Platform::Platform(PlatformOptions options, Automation& automation)
     };
     m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
     add_windows_modules(*this, m_modules, options.echo_module);
+    if (options.sculpted_look_module)
+        add_sculpted_look_modules(m_modules);
     m_modules.set_host_mappings(options.dll_mappings);
     m_modules.set_current_folder([this] { return dos::current_host_folder(m_dos); });
 }

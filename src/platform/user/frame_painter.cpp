@@ -84,6 +84,13 @@ void WindowManager::draw_frame(std::uint16_t window)
         if (frame > 1) {
             for (int i = 1; i < frame - 1; ++i)
                 p.outline({i, i, all.right - i, all.bottom - i}, light_grey);
+            if (w->sculpted) {
+                // The sculpted look raises the frame: lit above and left, shaded below and right.
+                p.fill({1, 1, all.right - 1, 2}, white);
+                p.fill({1, 1, 2, all.bottom - 1}, white);
+                p.fill({1, all.bottom - 2, all.right - 1, all.bottom - 1}, dark_grey);
+                p.fill({all.right - 2, 1, all.right - 1, all.bottom - 1}, dark_grey);
+            }
             p.outline({frame - 1, frame - 1, all.right - frame + 1, all.bottom - frame + 1}, black);
         }
         if (w->style & ws::thickframe) {

@@ -142,6 +142,9 @@ std::uint16_t WindowManager::CreateWindow(std::string_view class_name, std::stri
     if (style & ws::child) {
         w.parent = parent;
         w.id = menu_or_id;
+        // A control made on a dialog of the sculpted look takes the look too.
+        if (const Window* p = find(parent); p && p->dialog && p->sculpted)
+            w.sculpted = true;
     } else {
         w.owner = find(parent) ? parent : 0;
         w.menu = IsMenu(menu_or_id) ? menu_or_id : 0;
