@@ -8,6 +8,7 @@
 #include "ui/console.h"
 #include "ui/dialogs/builtin_dialogs.h"
 #include "ui/drawing.h"
+#include "ui/three_d_controls.h"
 
 #include <cstdio>
 
@@ -75,6 +76,7 @@ void configure_ui(Interpreter& in, const UiOptions& options)
     in.open_file_dialog = ChooseProgramFile;
     in.scripted_event_at = in.platform.scripted().next_at();
     RegisterRuntimeClasses(in);
+    Start3D(in);
 }
 
 void register_ui_handlers(HandlerTables& t)
