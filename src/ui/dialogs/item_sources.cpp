@@ -119,24 +119,32 @@ void st_addwindows(Interpreter& in)
 std::vector<std::string> font_families()
 {
     std::set<std::string> names;
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-        FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-        if (FcFontSet* set = FcFontList(config, pattern, objects)) {
-            for (int i = 0; i < set->nfont; ++i) {
-                FcChar8* family = nullptr;
-                if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
-                    std::string name = utf8_to_ansi(reinterpret_cast<const char*>(family));
-                    if (!name.empty() && name.size() < 32)
-                        names.insert(name);
-                }
+    // A configuration of our own over the system's font folders, made once: the system's
+    // configuration files are not read, as for the outline fonts of the drawing statements.
+    static FcConfig* const config = [] {
+        FcConfig* c = FcConfigCreate();
+        FcConfigParseAndLoadFromMemory(c,
+            reinterpret_cast<const FcChar8*>("<fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>"),
+            FcFalse);
+        for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"})
+            FcConfigAppFontAddDir(c, reinterpret_cast<const FcChar8*>(dir));
+        return c;
+    }();
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+                std::string name = utf8_to_ansi(reinterpret_cast<const char*>(family));
+                if (!name.empty() && name.size() < 32)
+                    names.insert(name);
             }
-            FcFontSetDestroy(set);
         }
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
+        FcFontSetDestroy(set);
     }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
     return {names.begin(), names.end()};
 }
 
