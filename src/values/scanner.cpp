@@ -242,6 +242,8 @@ inline constexpr std::size_t max_plan_nodes = 128;
 // Plans of the common shape run without the operand stack.
 enum class PlanShape : std::uint8_t { general, binary };
 
+} // namespace
+
 struct CallPlan {
     std::vector<PlanNode> nodes;
     PlanShape shape = PlanShape::general;
@@ -250,6 +252,8 @@ struct CallPlan {
     char last_separator = ' ';
     bool end_of_list = false;
 };
+
+namespace {
 
 struct CachedArgument {
     SplitEffect effect;
@@ -401,7 +405,7 @@ struct ArgumentCache {
     std::size_t line_count = 0;
     std::vector<std::vector<CacheKey>> keys; // per line
     std::vector<CachedArgument> entries;
-    std::vector<CallPlan> plans;
+    std::deque<CallPlan> plans; // stay in place: the decoded lines point at them
     std::vector<AssignmentPlan> assignments; // per line
 
     // Found with one comparison per remembered argument of the line; made on the first scan.
@@ -925,5 +929,24 @@ bool run_assignment_plan(Interpreter& in)
     in.handled = true;
     return true;
 }
+
+CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset)
+{
+    const ArgumentText statement = in.args;
+    in.args.show_line(in.program, line, offset);
+    CallPlan* plan = nullptr;
+    if (!in.args.empty() && in.args.front() == '@') {
+        ArgumentCache& cache = argument_cache(in);
+        const CachedArgument& c = cache.entry(in, sep_rest, false);
+        if (c.form == Form::call)
+            plan = &cache.plans[static_cast<std::size_t>(c.plan)];
+    }
+    in.args = statement;
+    return plan;
+}
+
+bool compute_call_plan(Interpreter& in, CallPlan& plan) { return compute_plan(in, plan); }
+
+std::size_t plan_consumed(const CallPlan& plan) { return plan.consumed; }
 
 } // namespace zorv

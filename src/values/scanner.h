@@ -41,6 +41,18 @@ AssignmentTarget* take_assignment_target(Interpreter& in, char separator);
 // false (nothing changed) when that path has to run it.
 bool run_assignment_plan(Interpreter& in);
 
+// A call computed from a remembered plan, for the decoded form of a line.
+struct CallPlan;
+// The plan of the call at byte `offset` of program line `line`, scanned up to the end of the
+// line as ScanArgument(in, sep_rest, kind_any) scans it there; nullptr when the scans have to
+// compute it. The plan stays in place while the program runs.
+CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset);
+// Leaves the registers and the separator registers as that scan does: true; false (nothing
+// changed) when the scan has to run because an argument or a function would report a message.
+bool compute_call_plan(Interpreter& in, CallPlan& plan);
+// The bytes the call takes off the argument text (with the separator after it).
+std::size_t plan_consumed(const CallPlan& plan);
+
 // Sets the numeric registers and the text form from a long, as a long variable would.
 void set_long_result(Interpreter& in, std::int32_t value);
 
