@@ -105,8 +105,9 @@ void loop(Interpreter& in, bool run_when_true)
 // ---------------------------------------------------------------------------------------------
 // Subroutines and procedures
 
-// Pushes a frame for the current line; false (after message 114) when ten are in use.
-bool push_frame(Interpreter& in)
+} // namespace
+
+bool PushFrame(Interpreter& in)
 {
     ControlState& c = in.control;
     if (c.depth >= max_nesting) {
@@ -123,6 +124,8 @@ bool push_frame(Interpreter& in)
     f.while_depth = static_cast<std::int16_t>(c.while_depth);
     return true;
 }
+
+namespace {
 
 } // namespace
 
@@ -217,7 +220,7 @@ void st_gosub(Interpreter& in)
 {
     in.handled = true;
     Text label = scan_label(in);
-    if (push_frame(in))
+    if (PushFrame(in))
         jump_to_label(in, label);
 }
 
@@ -243,7 +246,7 @@ void CallUserProcedure(Interpreter& in)
         ReportError(in, 102, name.empty() ? std::to_string(in.token) : std::string(name));
         return;
     }
-    if (!push_frame(in))
+    if (!PushFrame(in))
         return;
     in.line_index = target;
     in.args.drop_front(2);

@@ -201,6 +201,59 @@ bool run_return(Interpreter& in, DecodedLine&)
 }
 
 // ---------------------------------------------------------------------------------------------
+// A call of a procedure of the program whose arguments are literals, numbers and variables
+
+bool run_procedure_call(Interpreter& in, DecodedLine& d)
+{
+    if (in.control.depth >= max_nesting)
+        return false;
+    for (PlainArgument& a : d.arguments)
+        if (!plain_argument_readable(in, a))
+            return false; // the scan warns: the text path
+    PushFrame(in);
+    in.line_index = d.partner;
+    in.reg.end_of_list = d.no_arguments;
+    // Each argument sees the slots as they were before the call: none of these reads a slot,
+    // so each is bound as soon as it is read.
+    int slot = 1;
+    for (PlainArgument& a : d.arguments) {
+        read_plain_argument(in, a);
+        write_slot(in, slot++, in.reg);
+    }
+    return true;
+}
+
+// The lines that CallUserProcedure runs: a token without a statement of its own, the PROC
+// line's index, the arguments.
+void decode_procedure_call(Interpreter& in, DecodedLine& d, const Text& line)
+{
+    if (in.handlers.statements[d.token] || !statement_name(d.token).empty() || d.token == stmt::evaluate ||
+        line.size() < 3)
+        return;
+    const int target = static_cast<std::uint8_t>(line.data()[1]) + 256 * static_cast<std::uint8_t>(line.data()[2]);
+    if (target < 1 || target > in.program.line_count() || in.program.token(target) != stmt::proc)
+        return;
+    const std::string_view rest = line.view().substr(3);
+    d.no_arguments = rest.empty() || rest == " ";
+    std::size_t offset = 3;
+    bool end_of_list = d.no_arguments;
+    while (!end_of_list) {
+        if (d.arguments.size() == 8)
+            return; // more than eight: the text path leaves the rest unread
+        PlainArgument a;
+        std::size_t consumed = 0;
+        if (!plain_argument_at(in, d.line, offset, sep_list, a, consumed))
+            return;
+        offset += consumed;
+        end_of_list = a.end_of_list;
+        d.arguments.push_back(std::move(a));
+    }
+    d.partner = target;
+    d.args_end = static_cast<std::uint16_t>(offset);
+    d.run = run_procedure_call;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 // A condition that is a remembered call from the byte after the token to the end of the line.
 CallPlan* condition_plan(Interpreter& in, DecodedLine& d, std::string_view text)
@@ -265,7 +318,7 @@ void decode(Interpreter& in, DecodedLine& d)
         }
         break;
     case tok_end_proc: break; // its message differs from RETURN's: rare enough for the text path
-    default: break;
+    default: decode_procedure_call(in, d, line); break;
     }
 }
 

@@ -13,6 +13,7 @@
 // them between statements.
 
 #include "core/interpreter.h"
+#include "values/scanner.h"
 #include "values/variables.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ struct DecodedLine {
     CallPlan* plan = nullptr; // the condition, the value assigned or returned
     VariableName key;         // the variable assigned
     VariableLookup lookup;
+    bool no_arguments = false;             // a procedure call: its argument text is blank
+    std::vector<PlainArgument> arguments; // a procedure call's arguments (at most 8)
 };
 
 struct DecodedProgram final : Module {

@@ -7,6 +7,8 @@
 #include "functions/system_variables.h"
 #include "values/conversions.h"
 
+#include <bit>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -247,6 +249,7 @@ enum class PlanShape : std::uint8_t { general, binary };
 struct CallPlan {
     std::vector<PlanNode> nodes;
     PlanShape shape = PlanShape::general;
+    bool exact = false; // a binary plan whose operands are whole numbers below 2^39
     Text last_text; // the text of the last argument when it is a number
     std::size_t consumed = 0;
     char last_separator = ' ';
@@ -395,6 +398,20 @@ struct AssignmentPlan {
     Text name;
 };
 
+// An operand that RealRound gives back as it is and whose differences a double holds exactly:
+// an integer or long variable, or a whole literal below 2^39.
+bool is_whole(const PlanNode& n)
+{
+    if (n.form == Form::long_var || n.form == Form::integer_var)
+        return true;
+    if (n.form != Form::number)
+        return false;
+    const double x = n.number_float;
+    const auto rounded = RealRound(x);
+    return std::abs(x) < 0x1p39 && std::trunc(x) == x && rounded &&
+        std::bit_cast<std::uint64_t>(*rounded) == std::bit_cast<std::uint64_t>(x);
+}
+
 struct CacheKey {
     std::uint32_t packed; // offset, separator and raw flag (ArgumentCache::pack)
     std::uint32_t index;  // into ArgumentCache::entries
@@ -456,8 +473,10 @@ struct ArgumentCache {
                 return c;
             }
             plan.consumed = consumed;
-            if (plan.nodes.size() == 3 && plan.nodes[2].arity == 2)
+            if (plan.nodes.size() == 3 && plan.nodes[2].arity == 2) {
                 plan.shape = PlanShape::binary; // leaf, leaf, call
+                plan.exact = is_whole(plan.nodes[0]) && is_whole(plan.nodes[1]);
+            }
             c.form = Form::call;
             c.plan = static_cast<std::int32_t>(plans.size());
             plans.push_back(std::move(plan));
@@ -523,59 +542,16 @@ struct ArgumentCache {
         whole ? static_cast<double>(result.long_int) : result.floating};
 }
 
-// Computes a plan: true with the registers and the separator registers as the scans and
-// handlers would leave them (the argument text is the caller's); false (nothing changed but
-// remembered lookups) when an argument is no declared variable or a function would report a
-// message.
-[[gnu::always_inline]] inline bool compute_plan(Interpreter& in, CallPlan& plan)
+// The registers as the scans and handlers leave them after the plan's call: its result, and
+// the text register as the last argument read leaves it.
+[[gnu::always_inline]] inline void leave_result(Interpreter& in, const CallPlan& plan, const ArithmeticOperand& result,
+    ValueKind kind, const PlanNode* last, std::int32_t last_long, double last_float)
 {
-    ValueKind kind = ValueKind::none;
-    const PlanNode* last = plan.nodes.data(); // the last argument read (the first node is one)
-    std::int32_t last_long = 0;
-    double last_float = 0.0;
-    ArithmeticOperand result;
-    if (plan.shape == PlanShape::binary) {
-        // Two numbers, variables or slots and the call: no operand stack.
-        ArithmeticOperand x[2];
-        PlanNode* nodes = plan.nodes.data();
-        if (!read_leaf(in, nodes[0], x[0], last_float))
-            return false;
-        if (!read_leaf(in, nodes[1], x[1], last_float))
-            return false;
-        last_long = x[1].long_int;
-        last = &nodes[1];
-        ArithmeticResult r;
-        if (!arithmetic::try_inline(nodes[2].token, x, r))
-            return false;
-        result = completed(r);
-        kind = r.kind;
-    } else {
-        ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
-        stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
-        std::size_t depth = 0;
-        for (PlanNode& n : plan.nodes) {
-            if (n.form == Form::call) { // on the last `arity` results
-                depth -= n.arity;
-                ArithmeticResult r;
-                if (!arithmetic::try_inline(n.token, &stack[depth], r))
-                    return false;
-                stack[depth++] = completed(r);
-                kind = r.kind;
-                continue;
-            }
-            if (!read_leaf(in, n, stack[depth], last_float))
-                return false;
-            last_long = stack[depth++].long_int;
-            last = &n;
-        }
-        result = stack[0];
-    }
     Registers& r = in.reg;
     r.long_int = result.long_int;
     r.integer = result.integer;
     r.floating = result.floating;
     r.kind = kind;
-    // The text register as the last argument read leaves it.
     switch (last->form) {
     case Form::number: r.text = plan.last_text; break;
     case Form::float_var: r.text.set_float(last_float, in.decimals, in.width); break;
@@ -586,11 +562,64 @@ struct ArgumentCache {
     if (plan.end_of_list)
         r.end_of_list = true;
     in.function_handled = true;
+}
+
+// A plan of any shape, through the operand stack.
+[[gnu::noinline]] bool compute_general_plan(Interpreter& in, CallPlan& plan)
+{
+    ValueKind kind = ValueKind::none;
+    const PlanNode* last = plan.nodes.data(); // the last argument read (the first node is one)
+    std::int32_t last_long = 0;
+    double last_float = 0.0;
+    ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
+    stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
+    std::size_t depth = 0;
+    for (PlanNode& n : plan.nodes) {
+        if (n.form == Form::call) { // on the last `arity` results
+            depth -= n.arity;
+            ArithmeticResult r;
+            if (!arithmetic::try_inline(n.token, &stack[depth], r))
+                return false;
+            stack[depth++] = completed(r);
+            kind = r.kind;
+            continue;
+        }
+        if (!read_leaf(in, n, stack[depth], last_float))
+            return false;
+        last_long = stack[depth++].long_int;
+        last = &n;
+    }
+    leave_result(in, plan, stack[0], kind, last, last_long, last_float);
     return true;
 }
 
-// As compute_plan, and takes the call off the argument text.
-bool run_plan(Interpreter& in, CallPlan& plan)
+// Computes a plan: true with the registers and the separator registers as the scans and
+// handlers would leave them (the argument text is the caller's); false (nothing changed but
+// remembered lookups) when an argument is no declared variable or a function would report a
+// message.
+[[gnu::always_inline]] inline bool compute_plan(Interpreter& in, CallPlan& plan)
+{
+    if (plan.shape != PlanShape::binary)
+        return compute_general_plan(in, plan);
+    // Two numbers, variables or slots and the call: no operand stack.
+    double last_float = 0.0;
+    ArithmeticOperand x[2];
+    PlanNode* nodes = plan.nodes.data();
+    if (!read_leaf(in, nodes[0], x[0], last_float))
+        return false;
+    if (!read_leaf(in, nodes[1], x[1], last_float))
+        return false;
+    ArithmeticResult r;
+    if (plan.exact ? !arithmetic::try_inline<arithmetic::Exact>(nodes[2].token, x, r)
+                   : !arithmetic::try_inline(nodes[2].token, x, r))
+        return false;
+    leave_result(in, plan, completed(r), r.kind, &nodes[1], x[1].long_int, last_float);
+    return true;
+}
+
+// As compute_plan, and takes the call off the argument text. Out of line: ScanArgument runs
+// in every level of a recursion of declared functions, and its frame stays small.
+[[gnu::noinline]] bool run_plan(Interpreter& in, CallPlan& plan)
 {
     if (!compute_plan(in, plan))
         return false;
@@ -946,6 +975,92 @@ CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset)
 }
 
 bool compute_call_plan(Interpreter& in, CallPlan& plan) { return compute_plan(in, plan); }
+
+bool plain_argument_at(Interpreter& in, int line, std::size_t offset, char separator, PlainArgument& out,
+    std::size_t& consumed)
+{
+    const ArgumentText statement = in.args;
+    in.args.show_line(in.program, line, offset);
+    bool plain = false;
+    if (!in.args.empty() && in.args.front() != '@') {
+        const CachedArgument& c = argument_cache(in).entry(in, separator, false);
+        switch (c.form) {
+        case Form::literal:
+        case Form::number:
+        case Form::text_var:
+        case Form::float_var:
+        case Form::long_var:
+        case Form::integer_var:
+            plain = true;
+            out.form = static_cast<std::uint8_t>(c.form);
+            out.last_separator = c.effect.last_separator;
+            out.end_of_list = c.effect.end_of_list;
+            out.number_kind = c.number_kind;
+            out.number_long = c.number_long;
+            out.number_float = c.number_float;
+            out.key = c.key;
+            out.text = c.text;
+            consumed = c.effect.split.consumed;
+            break;
+        default: break;
+        }
+    }
+    in.args = statement;
+    return plain;
+}
+
+bool plain_argument_readable(Interpreter& in, PlainArgument& a)
+{
+    VariableStore& v = in.variables;
+    switch (static_cast<Form>(a.form)) {
+    case Form::text_var: return v.texts.find(a.key, a.lookup) != nullptr;
+    case Form::float_var: return v.floats.find(a.key, a.lookup) != nullptr;
+    case Form::long_var: return v.longs.find(a.key, a.lookup) != nullptr;
+    case Form::integer_var: return v.integers.find(a.key, a.lookup) != nullptr;
+    default: return true;
+    }
+}
+
+void read_plain_argument(Interpreter& in, PlainArgument& a)
+{
+    // As scan_cached reads the argument.
+    Registers& r = in.reg;
+    r.kind = ValueKind::none;
+    r.last_separator = a.last_separator;
+    if (a.end_of_list)
+        r.end_of_list = true;
+    VariableStore& v = in.variables;
+    switch (static_cast<Form>(a.form)) {
+    case Form::literal:
+        r.kind = ValueKind::text;
+        r.text = a.text;
+        return;
+    case Form::number:
+        r.text = a.text;
+        r.kind = a.number_kind;
+        r.long_int = a.number_long;
+        r.integer = static_cast<std::int16_t>(r.long_int);
+        r.floating = a.number_float;
+        return;
+    case Form::text_var:
+        r.kind = ValueKind::text;
+        from_text_variable(r, *v.texts.find(a.key, a.lookup));
+        return;
+    case Form::float_var:
+        r.kind = ValueKind::floating;
+        from_float_variable(in, *v.floats.find(a.key, a.lookup));
+        return;
+    case Form::long_var:
+        r.kind = ValueKind::long_int;
+        set_long_result(in, *v.longs.find(a.key, a.lookup));
+        return;
+    case Form::integer_var:
+        r.kind = ValueKind::integer;
+        from_integer_variable(in, *v.integers.find(a.key, a.lookup));
+        return;
+    default: return;
+    }
+}
 
 std::size_t plan_consumed(const CallPlan& plan) { return plan.consumed; }
 
