@@ -46,7 +46,7 @@ template <char Type> void store(Interpreter& in, auto* variable)
 template <char Type> bool run_assign_call(Interpreter& in, DecodedLine& d)
 {
     auto* variable = assigned_variable<Type>(in, d);
-    if (!variable || !compute_call_plan(in, *d.plan))
+    if (!variable || !d.compute(in, *d.plan))
         return false; // an undeclared target or a message on the way: the text path
     store<Type>(in, variable);
     return true;
@@ -124,7 +124,7 @@ DecodedLine& record(Interpreter& in, int line);
 template <bool RunWhenTrue> bool run_conditional(Interpreter& in, DecodedLine& d)
 {
     in.elseif_caption_line = 0;
-    if (!compute_call_plan(in, *d.plan))
+    if (!d.compute(in, *d.plan))
         return false;
     if ((in.reg.integer != 0) == RunWhenTrue)
         return true;
@@ -137,7 +137,7 @@ template <bool RunWhenTrue> bool run_conditional(Interpreter& in, DecodedLine& d
             return true;
         }
         DecodedLine& e = record(in, stop);
-        if (!e.plan || !compute_call_plan(in, *e.plan))
+        if (!e.plan || !e.compute(in, *e.plan))
             return false;
         in.elseif_caption_line = stop;
         in.elseif_caption_args = e.condition_end;
@@ -159,7 +159,7 @@ bool run_block_end(Interpreter& in, DecodedLine& d)
 template <bool RunWhenTrue> bool run_loop(Interpreter& in, DecodedLine& d)
 {
     ControlState& c = in.control;
-    if (c.while_depth >= max_nesting || !compute_call_plan(in, *d.plan))
+    if (c.while_depth >= max_nesting || !d.compute(in, *d.plan))
         return false;
     c.while_stack[static_cast<std::size_t>(c.while_depth + 1)] = static_cast<std::int16_t>(d.line);
     if ((in.reg.integer != 0) == RunWhenTrue) {
@@ -185,7 +185,7 @@ bool run_wend(Interpreter& in, DecodedLine&)
 
 bool run_return_value(Interpreter& in, DecodedLine& d)
 {
-    if (in.control.depth <= 0 || !compute_call_plan(in, *d.plan))
+    if (in.control.depth <= 0 || !d.compute(in, *d.plan))
         return false;
     write_slot(in, 0, in.reg);
     ReturnFromFrame(in, 111);
@@ -325,14 +325,19 @@ void decode(Interpreter& in, DecodedLine& d)
 bool decode_and_run(Interpreter& in, DecodedLine& d)
 {
     decode(in, d);
+    if (d.plan)
+        d.compute = plan_computer(*d.plan);
     return d.run(in, d);
 }
 
 DecodedLine& record(Interpreter& in, int line)
 {
     DecodedLine& d = in.decoded->records[static_cast<std::size_t>(line)];
-    if (d.run == decode_and_run)
+    if (d.run == decode_and_run) {
         decode(in, d);
+        if (d.plan)
+            d.compute = plan_computer(*d.plan);
+    }
     return d;
 }
 

@@ -38,6 +38,7 @@ struct DecodedLine {
     int partner = 0;     // WHILE: its WEND; IF: the branch stop; ELSE, ELSEIF: the ENDIF
     int branch_stop = 0; // ELSEIF: the next branch stop after it
     CallPlan* plan = nullptr; // the condition, the value assigned or returned
+    PlanComputer compute = nullptr; // the plan's
     VariableName key;         // the variable assigned
     VariableLookup lookup;
     bool no_arguments = false;             // a procedure call: its argument text is blank

@@ -250,6 +250,7 @@ struct CallPlan {
     std::vector<PlanNode> nodes;
     PlanShape shape = PlanShape::general;
     bool exact = false; // a binary plan whose operands are whole numbers below 2^39
+    PlanComputer compute = nullptr; // compute_plan made for the plan's shape
     Text last_text; // the text of the last argument when it is a number
     std::size_t consumed = 0;
     char last_separator = ' ';
@@ -417,6 +418,8 @@ struct CacheKey {
     std::uint32_t index;  // into ArgumentCache::entries
 };
 
+PlanComputer computer_for(const CallPlan& plan);
+
 struct ArgumentCache {
     const Text* lines = nullptr; // the program the entries were made for
     std::size_t line_count = 0;
@@ -477,6 +480,7 @@ struct ArgumentCache {
                 plan.shape = PlanShape::binary; // leaf, leaf, call
                 plan.exact = is_whole(plan.nodes[0]) && is_whole(plan.nodes[1]);
             }
+            plan.compute = computer_for(plan);
             c.form = Form::call;
             c.plan = static_cast<std::int32_t>(plans.size());
             plans.push_back(std::move(plan));
@@ -617,11 +621,133 @@ struct ArgumentCache {
     return true;
 }
 
+// A binary plan made for its leaves' forms and its function: the same computation as
+// compute_plan's, without the tests of the form and the token at every run.
+template <Form F>
+[[gnu::always_inline]] inline bool read_leaf_as(Interpreter& in, PlanNode& n, ArithmeticOperand& operand, double& float_value)
+{
+    if constexpr (F == Form::long_var) {
+        const std::int32_t* value = in.variables.longs.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        operand = {*value, static_cast<std::int16_t>(*value), static_cast<double>(*value)};
+        float_value = *value;
+        return true;
+    } else if constexpr (F == Form::number) {
+        operand = {n.number_long, static_cast<std::int16_t>(n.number_long), n.number_float};
+        float_value = n.number_float;
+        return true;
+    } else {
+        return read_leaf(in, n, operand, float_value);
+    }
+}
+
+template <std::uint8_t Token, typename P>
+[[gnu::always_inline]] inline bool apply(std::uint8_t token, const ArithmeticOperand* x, ArithmeticResult& r)
+{
+    using namespace arithmetic;
+    P p;
+    if constexpr (Token == 129)
+        r = plus(p, x);
+    else if constexpr (Token == 130)
+        r = minus(p, x);
+    else if constexpr (Token == 131)
+        r = times(p, x);
+    else if constexpr (Token == 134)
+        r = remainder(p, x);
+    else if constexpr (Token == 137)
+        r = numdiffers(p, x);
+    else if constexpr (Token == 138)
+        r = numsame(p, x);
+    else if constexpr (Token == 139)
+        r = numgreater(p, x);
+    else if constexpr (Token == 140)
+        r = numless(p, x);
+    else
+        return try_inline<P>(token, x, r);
+    return !p.failed;
+}
+
+template <Form A, Form B, std::uint8_t Token, typename P> bool compute_binary(Interpreter& in, CallPlan& plan)
+{
+    double last_float = 0.0;
+    ArithmeticOperand x[2];
+    PlanNode* nodes = plan.nodes.data();
+    if (!read_leaf_as<A>(in, nodes[0], x[0], last_float) || !read_leaf_as<B>(in, nodes[1], x[1], last_float))
+        return false;
+    ArithmeticResult r;
+    if (!apply<Token, P>(nodes[2].token, x, r))
+        return false;
+    Registers& reg = in.reg;
+    const ArithmeticOperand result = completed(r);
+    reg.long_int = result.long_int;
+    reg.integer = result.integer;
+    reg.floating = result.floating;
+    reg.kind = r.kind;
+    if constexpr (B == Form::long_var)
+        reg.text.set_long(x[1].long_int, in.width);
+    else if constexpr (B == Form::number)
+        reg.text = plan.last_text;
+    else
+        leave_result(in, plan, result, r.kind, &nodes[1], x[1].long_int, last_float);
+    if constexpr (B == Form::long_var || B == Form::number) {
+        reg.last_separator = plan.last_separator;
+        if (plan.end_of_list)
+            reg.end_of_list = true;
+        in.function_handled = true;
+    }
+    return true;
+}
+
+template <Form A, Form B, typename P> PlanComputer binary_computer(std::uint8_t token)
+{
+    switch (token) {
+    case 129: return compute_binary<A, B, 129, P>;
+    case 130: return compute_binary<A, B, 130, P>;
+    case 131: return compute_binary<A, B, 131, P>;
+    case 134: return compute_binary<A, B, 134, P>;
+    case 137: return compute_binary<A, B, 137, P>;
+    case 138: return compute_binary<A, B, 138, P>;
+    case 139: return compute_binary<A, B, 139, P>;
+    case 140: return compute_binary<A, B, 140, P>;
+    default: return compute_binary<A, B, 0, P>;
+    }
+}
+
+constexpr Form leaf_kind(Form f) { return f == Form::long_var || f == Form::number ? f : Form::other; }
+
+template <Form A, typename P> PlanComputer binary_computer(Form b, std::uint8_t token)
+{
+    switch (leaf_kind(b)) {
+    case Form::long_var: return binary_computer<A, Form::long_var, P>(token);
+    case Form::number: return binary_computer<A, Form::number, P>(token);
+    default: return binary_computer<A, Form::other, P>(token);
+    }
+}
+
+template <typename P> PlanComputer binary_computer(const CallPlan& plan)
+{
+    const Form b = plan.nodes[1].form;
+    const std::uint8_t token = plan.nodes[2].token;
+    switch (leaf_kind(plan.nodes[0].form)) {
+    case Form::long_var: return binary_computer<Form::long_var, P>(b, token);
+    case Form::number: return binary_computer<Form::number, P>(b, token);
+    default: return binary_computer<Form::other, P>(b, token);
+    }
+}
+
+PlanComputer computer_for(const CallPlan& plan)
+{
+    if (plan.shape != PlanShape::binary)
+        return compute_general_plan;
+    return plan.exact ? binary_computer<arithmetic::Exact>(plan) : binary_computer<arithmetic::Checking>(plan);
+}
+
 // As compute_plan, and takes the call off the argument text. Out of line: ScanArgument runs
 // in every level of a recursion of declared functions, and its frame stays small.
 [[gnu::noinline]] bool run_plan(Interpreter& in, CallPlan& plan)
 {
-    if (!compute_plan(in, plan))
+    if (!plan.compute(in, plan))
         return false;
     in.args.drop_front(plan.consumed);
     return true;
@@ -908,7 +1034,7 @@ bool run_assignment_plan(Interpreter& in)
     Registers& r = in.reg;
     if (a.state == AssignmentPlan::State::planned) {
         CallPlan& plan = cache.plans[a.plan];
-        if (!compute_plan(in, plan))
+        if (!plan.compute(in, plan))
             return false; // nothing changed: the plain path runs the statement
         in.args.drop_front(a.value_start + plan.consumed);
     } else if (a.state == AssignmentPlan::State::slot) {
@@ -974,7 +1100,9 @@ CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset)
     return plan;
 }
 
-bool compute_call_plan(Interpreter& in, CallPlan& plan) { return compute_plan(in, plan); }
+bool compute_call_plan(Interpreter& in, CallPlan& plan) { return plan.compute(in, plan); }
+
+PlanComputer plan_computer(const CallPlan& plan) { return plan.compute; }
 
 bool plain_argument_at(Interpreter& in, int line, std::size_t offset, char separator, PlainArgument& out,
     std::size_t& consumed)

@@ -50,6 +50,9 @@ CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset);
 // Leaves the registers and the separator registers as that scan does: true; false (nothing
 // changed) when the scan has to run because an argument or a function would report a message.
 bool compute_call_plan(Interpreter& in, CallPlan& plan);
+// The function that computes the plan as compute_call_plan does (made for the plan's shape).
+using PlanComputer = bool (*)(Interpreter&, CallPlan&);
+PlanComputer plan_computer(const CallPlan& plan);
 // The bytes the call takes off the argument text (with the separator after it).
 std::size_t plan_consumed(const CallPlan& plan);
 
