@@ -165,8 +165,8 @@ void Run(Interpreter& in)
             in.last_command = 254;
         if (records) [[likely]] {
             DecodedLine& d = records[line];
+            in.windows_pending = &d; // (no handler reads it; set first, it need not be kept)
             if (d.run(in, d)) {
-                in.windows_pending = &d;
                 if (in.statements_run == next_checkpoint) [[unlikely]] {
                     form_decoded_windows(in);
                     next_checkpoint = pass_checkpoint(in, checkpoints, line_count);
