@@ -7,11 +7,15 @@
 #include "values/conversions.h"
 #include "values/scanner.h"
 
+#include <algorithm>
+
 namespace zorv {
 
 namespace {
 
 inline constexpr std::uint8_t tok_assign = 206;
+inline constexpr std::uint8_t tok_inc = 208;
+inline constexpr std::uint8_t tok_dec = 209;
 inline constexpr std::uint8_t tok_return = 139;
 inline constexpr std::uint8_t tok_end_proc = 140;
 inline constexpr std::uint16_t line_end = 0xFFFF; // shown as the end of the line
@@ -254,6 +258,105 @@ void decode_procedure_call(Interpreter& in, DecodedLine& d, const Text& line)
 }
 
 // ---------------------------------------------------------------------------------------------
+// INC and DEC of a declared integer variable (16-bit wrap-around)
+
+template <int Delta> bool run_step(Interpreter& in, DecodedLine& d)
+{
+    std::int16_t* value = in.variables.integers.find(d.key, d.lookup);
+    if (!value)
+        return false;
+    *value = static_cast<std::int16_t>(*value + Delta);
+    return true;
+}
+
+void decode_step(DecodedLine& d, std::string_view text)
+{
+    // The name as INC and DEC read it: trimmed, upper case, cut at the longest name.
+    Text name = UpperText(trim_blanks_view(text));
+    name.resize(std::min(name.size(), max_variable_name));
+    if (name.empty() || name.back() != '%')
+        return;
+    d.key = VariableName(name.view());
+    d.run = d.token == tok_inc ? run_step<1> : run_step<-1>;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PARAMETERS: each name declared with the value of its slot
+
+template <typename T> bool has_room(const VariableTable<T>& table, int needed)
+{
+    return table.count() + needed <= max_variables_per_type;
+}
+
+bool run_parameters(Interpreter& in, DecodedLine& d)
+{
+    VariableStore& v = in.variables;
+    const auto& n = d.parameter_counts;
+    if (!has_room(v.integers, n[0]) || !has_room(v.longs, n[1]) || !has_room(v.texts, n[2]) ||
+        !has_room(v.floats, n[3]))
+        return false; // a full table: the text path reports it
+    in.reg.end_of_list = true;
+    std::size_t slot = 0;
+    for (DecodedLine::Parameter& p : d.parameters) {
+        const Value& from = in.control.slots[++slot < parameter_slot_count ? slot : 0];
+        const bool has_slot = slot < parameter_slot_count; // above 8 the initial value stays
+        switch (p.type) {
+        case '%':
+            v.integers.add(p.key, p.binding);
+            if (has_slot)
+                v.integers.at(v.integers.count()).value = from.integer;
+            break;
+        case '&':
+            v.longs.add(p.key, p.binding);
+            if (has_slot)
+                v.longs.at(v.longs.count()).value = from.long_int;
+            break;
+        case '$':
+            v.texts.add(p.key, p.binding);
+            if (has_slot)
+                v.texts.at(v.texts.count()).value = from.text;
+            break;
+        case '!':
+            v.floats.add(p.key, p.binding);
+            if (has_slot)
+                v.floats.at(v.floats.count()).value = from.floating;
+            break;
+        default: break; // a memory area: no variable, no slot
+        }
+    }
+    return true;
+}
+
+// The names as the PARAMETERS handler reads them; a name it would report leaves the line to
+// the text path.
+void decode_parameters(DecodedLine& d, std::string_view text)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+        const Text name = UpperText(trim_blanks_view(text.substr(start, end - start)));
+        if (name.empty() || name.view().find(' ') != std::string_view::npos || name.size() > max_variable_name)
+            return;
+        const auto type = static_cast<std::uint8_t>(name.back());
+        switch (type) {
+        case '%': ++d.parameter_counts[0]; break;
+        case '&': ++d.parameter_counts[1]; break;
+        case '$': ++d.parameter_counts[2]; break;
+        case '!': ++d.parameter_counts[3]; break;
+        case '#': break;
+        default: return;
+        }
+        d.parameters.push_back({VariableName(name.view()), type, {}});
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    d.args_end = static_cast<std::uint16_t>(1 + start);
+    d.run = run_parameters;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 // A condition that is a remembered call from the byte after the token to the end of the line.
 CallPlan* condition_plan(Interpreter& in, DecodedLine& d, std::string_view text)
@@ -280,6 +383,9 @@ void decode(Interpreter& in, DecodedLine& d)
     case stmt::end_if:
     case stmt::no_effect: d.run = run_nothing; break;
     case tok_assign: decode_assign(in, d, text); break;
+    case stmt::parameters: decode_parameters(d, text); break;
+    case tok_inc:
+    case tok_dec: decode_step(d, text); break;
     case tok::if_:
     case tok::if_not:
         d.plan = condition_plan(in, d, text);

@@ -16,6 +16,7 @@
 #include "values/scanner.h"
 #include "values/variables.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,13 @@ struct DecodedLine {
     PlanComputer compute = nullptr; // the plan's
     VariableName key;         // the variable assigned
     VariableLookup lookup;
+    struct Parameter {
+        VariableName key;
+        std::uint8_t type; // '%', '&', '$', '!' or '#' (a memory area: no variable)
+        VariableLookup binding;
+    };
+    std::vector<Parameter> parameters; // a PARAMETERS line's names
+    std::array<std::uint8_t, 4> parameter_counts{}; // of each table: integers, longs, texts, floats
     bool no_arguments = false;             // a procedure call: its argument text is blank
     std::vector<PlainArgument> arguments; // a procedure call's arguments (at most 8)
 };
