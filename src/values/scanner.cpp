@@ -250,7 +250,7 @@ struct CallPlan {
     std::vector<PlanNode> nodes;
     PlanShape shape = PlanShape::general;
     bool exact = false; // a binary plan whose operands are whole numbers below 2^39
-    PlanComputer compute = nullptr; // compute_plan made for the plan's shape
+    PlanComputer compute = nullptr; // made for the plan's shape (computer_for)
     Text last_text; // the text of the last argument when it is a number
     std::size_t consumed = 0;
     char last_separator = ' ';
@@ -597,32 +597,12 @@ struct ArgumentCache {
     return true;
 }
 
-// Computes a plan: true with the registers and the separator registers as the scans and
-// handlers would leave them (the argument text is the caller's); false (nothing changed but
-// remembered lookups) when an argument is no declared variable or a function would report a
-// message.
-[[gnu::always_inline]] inline bool compute_plan(Interpreter& in, CallPlan& plan)
-{
-    if (plan.shape != PlanShape::binary)
-        return compute_general_plan(in, plan);
-    // Two numbers, variables or slots and the call: no operand stack.
-    double last_float = 0.0;
-    ArithmeticOperand x[2];
-    PlanNode* nodes = plan.nodes.data();
-    if (!read_leaf(in, nodes[0], x[0], last_float))
-        return false;
-    if (!read_leaf(in, nodes[1], x[1], last_float))
-        return false;
-    ArithmeticResult r;
-    if (plan.exact ? !arithmetic::try_inline<arithmetic::Exact>(nodes[2].token, x, r)
-                   : !arithmetic::try_inline(nodes[2].token, x, r))
-        return false;
-    leave_result(in, plan, completed(r), r.kind, &nodes[1], x[1].long_int, last_float);
-    return true;
-}
-
-// A binary plan made for its leaves' forms and its function: the same computation as
-// compute_plan's, without the tests of the form and the token at every run.
+// A binary plan (two numbers, variables or slots and the call: no operand stack), computed by
+// a function made for its leaves' forms and its function, so that no form or token is tested
+// at every run. Each computes the plan: true with the registers and the separator registers as
+// the scans and handlers would leave them (the argument text is the caller's); false (nothing
+// changed but remembered lookups) when an argument is no declared variable or a function
+// would report a message.
 template <Form F>
 [[gnu::always_inline]] inline bool read_leaf_as(Interpreter& in, PlanNode& n, ArithmeticOperand& operand, double& float_value)
 {
@@ -743,7 +723,7 @@ PlanComputer computer_for(const CallPlan& plan)
     return plan.exact ? binary_computer<arithmetic::Exact>(plan) : binary_computer<arithmetic::Checking>(plan);
 }
 
-// As compute_plan, and takes the call off the argument text. Out of line: ScanArgument runs
+// Computes the plan and takes the call off the argument text. Out of line: ScanArgument runs
 // in every level of a recursion of declared functions, and its frame stays small.
 [[gnu::noinline]] bool run_plan(Interpreter& in, CallPlan& plan)
 {
@@ -1099,8 +1079,6 @@ CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset)
     in.args = statement;
     return plan;
 }
-
-bool compute_call_plan(Interpreter& in, CallPlan& plan) { return plan.compute(in, plan); }
 
 PlanComputer plan_computer(const CallPlan& plan) { return plan.compute; }
 

@@ -47,10 +47,9 @@ struct CallPlan;
 // line as ScanArgument(in, sep_rest, kind_any) scans it there; nullptr when the scans have to
 // compute it. The plan stays in place while the program runs.
 CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset);
-// Leaves the registers and the separator registers as that scan does: true; false (nothing
-// changed) when the scan has to run because an argument or a function would report a message.
-bool compute_call_plan(Interpreter& in, CallPlan& plan);
-// The function that computes the plan as compute_call_plan does (made for the plan's shape).
+// The function that computes the plan: it leaves the registers and the separator registers as
+// that scan does and returns true, or returns false (nothing changed) when the scan has to run
+// because an argument or a function would report a message.
 using PlanComputer = bool (*)(Interpreter&, CallPlan&);
 PlanComputer plan_computer(const CallPlan& plan);
 // The bytes the call takes off the argument text (with the separator after it).
