@@ -3,6 +3,8 @@
 
 #include "platform/user/window_manager.h"
 #include "platform/user/window_manager_internal.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/user/control_messages.h"
 
 #include <algorithm>
 #include <utility>
@@ -198,6 +200,9 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
                 true);
         else if (wparam == ht::sysmenu)
             track_system_menu(top_level_of(window));
+        else if (wparam == ht::vscroll || wparam == ht::hscroll)
+            track_scroll_bar(window, wparam == ht::vscroll ? sb::vert : sb::horz,
+                {static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)});
         else if (wparam == ht::minbutton)
             PostMessage(window, wm::syscommand, sc::minimize, 0);
         else if (wparam == ht::maxbutton)
@@ -219,11 +224,27 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         }
         return 0;
     case wm::nclbuttondblclk:
+        if (wparam == ht::vscroll || wparam == ht::hscroll)
+            return DefWindowProc(window, wm::nclbuttondown, wparam, lparam);
         if (wparam == ht::sysmenu)
             PostMessage(window, wm::syscommand, sc::close, 0);
         return 0;
-    case wm::settext:
-        return 0;
+    case wm::settext: {
+        // The title from a far pointer; a pointer into no block sets nothing.
+        GlobalMemory& m = memory();
+        if (!m.handle_of(static_cast<std::uint32_t>(lparam)))
+            return 0;
+        return SetWindowText(window, m.text_at(static_cast<std::uint32_t>(lparam))) ? 1 : 0;
+    }
+    case wm::gettext: {
+        // Into the buffer of wParam bytes at lParam, never past its block.
+        GlobalMemory& m = memory();
+        if (wparam == 0 || !m.handle_of(static_cast<std::uint32_t>(lparam)))
+            return 0;
+        return static_cast<std::int32_t>(m.copy_text(static_cast<std::uint32_t>(lparam), wparam, GetWindowText(window)));
+    }
+    case wm::gettextlength:
+        return static_cast<std::int32_t>(GetWindowText(window).size());
     default:
         return 0;
     }
