@@ -18,11 +18,12 @@ namespace {
 
 void pump_between_statements(Interpreter& in)
 {
-    // A host that is no window brings no input of its own: with nothing queued, held back or
-    // waiting to be painted the pump has nothing to deliver (the run loop asks for interrupts
-    // before every statement).
+    // A headless run whose host is no window (and none waits to be opened) brings no input of
+    // its own: with nothing queued, held back or waiting to be painted the pump has nothing to
+    // deliver (the run loop asks for interrupts before every statement).
     WindowManager& w = in.platform.user();
-    if (!in.platform.host().interactive() && !w.input_held() && w.queue_empty())
+    if (in.platform.options().headless && !in.platform.host().interactive() && !w.input_held() &&
+        w.queue_empty())
         return;
     KeyAvailable(in);
 }
