@@ -6,8 +6,8 @@
 #
 #   bench/alternate.sh BEFORE AFTER ZORVASM [ROUNDS]
 #
-X
-# (lua/bN.lua, python/bN.py).
+# BEFORE and AFTER are zorvrun binaries (the same build type); the peers' programs come from
+# bench/peers (lua/bN.lua, python/bN.py), or from ZORV_BENCH_PEERS=DIR.
 set -euo pipefail
 
 [ $# -ge 3 ] || { sed -n '2,10p' "$0"; exit 2; }
