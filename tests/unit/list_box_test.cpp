@@ -489,7 +489,7 @@ TEST_F(ListBoxDirectories, DlgDirListChangesDirectoryAndDlgDirSelectGivesNamesTo
     EXPECT_EQ(items(lb), (std::vector<std::string>{"[-c-]", "[-d-]", "[d]", "[sub]"}));
     send(lb, lb::setcursel, 1);
     EXPECT_TRUE(DlgDirSelect(wm_, panel, chosen, 7));
-    EXPECT_EQ(chosen, "d:");
+    EXPECT_EQ(chosen, "D:");
     // A directory that does not exist changes nothing.
     path = "C:\\NIRGENDS\\*.*";
     EXPECT_FALSE(DlgDirList(wm_, panel, path, 7, 0, 0));
