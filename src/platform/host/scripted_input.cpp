@@ -399,7 +399,21 @@ void ScriptedInput::deliver(const ScriptEvent& e, WindowManager& user, std::uint
     }
     case ScriptEvent::Kind::click: {
         std::uint16_t active = user.GetActiveWindow() ? user.GetActiveWindow() : main_window;
+        // The active window's children first, then their descendants, nearest first.
         std::uint16_t control = user.child_with_id(active, e.id);
+        std::vector<std::uint16_t> level = user.children(active);
+        while (!control && !level.empty()) {
+            std::vector<std::uint16_t> below;
+            for (std::uint16_t child : level)
+                for (std::uint16_t grandchild : user.children(child))
+                    below.push_back(grandchild);
+            for (std::uint16_t window : below)
+                if (const Window* w = user.find(window); w && w->id == e.id) {
+                    control = window;
+                    break;
+                }
+            level = std::move(below);
+        }
         Rect r;
         if (!control || !user.GetWindowRect(control, r))
             break;

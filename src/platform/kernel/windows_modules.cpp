@@ -98,6 +98,15 @@ std::uint32_t user_is_window_enabled(Platform& p, const ParameterBlock& a) { ret
 std::uint32_t user_set_focus(Platform& p, const ParameterBlock& a) { return user(p).SetFocus(a.word(1)); }
 std::uint32_t user_get_focus(Platform& p, const ParameterBlock&) { return user(p).GetFocus(); }
 std::uint32_t user_get_active_window(Platform& p, const ParameterBlock&) { return user(p).GetActiveWindow(); }
+// GetWindowWord and GetWindowLong: the window bytes, and below 0 the id, parent and styles.
+std::uint32_t user_get_window_word(Platform& p, const ParameterBlock& a)
+{
+    return user(p).GetWindowWord(a.word(1), a.integer(2));
+}
+std::uint32_t user_get_window_long(Platform& p, const ParameterBlock& a)
+{
+    return static_cast<std::uint32_t>(user(p).GetWindowLong(a.word(1), a.integer(2)));
+}
 std::uint32_t user_set_active_window(Platform& p, const ParameterBlock& a) { return user(p).SetActiveWindow(a.word(1)); }
 std::uint32_t user_get_desktop_window(Platform& p, const ParameterBlock&) { return user(p).GetDesktopWindow(); }
 std::uint32_t user_get_parent(Platform& p, const ParameterBlock& a) { return user(p).GetParent(a.word(1)); }
@@ -455,6 +464,8 @@ std::vector<BuiltinExport> user_exports()
         {"SETACTIVEWINDOW", "%", user_set_active_window},
         {"GETDESKTOPWINDOW", "", user_get_desktop_window},
         {"GETPARENT", "%", user_get_parent},
+        {"GETWINDOWWORD", "%%", user_get_window_word},
+        {"GETWINDOWLONG", "%%", user_get_window_long},
         {"FINDWINDOW", "##", user_find_window},
         {"SENDMESSAGE", "%%%&", user_send_message},
         {"POSTMESSAGE", "%%%&", user_post_message},

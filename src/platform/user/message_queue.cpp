@@ -3,6 +3,8 @@
 
 #include "platform/user/window_manager.h"
 #include "platform/user/window_manager_internal.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/user/control_messages.h"
 
 #include <algorithm>
 #include <utility>
@@ -222,8 +224,22 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         if (wparam == ht::sysmenu)
             PostMessage(window, wm::syscommand, sc::close, 0);
         return 0;
-    case wm::settext:
-        return 0;
+    case wm::settext: {
+        // The title from a far pointer; a pointer into no block sets nothing.
+        GlobalMemory& m = memory();
+        if (!m.handle_of(static_cast<std::uint32_t>(lparam)))
+            return 0;
+        return SetWindowText(window, m.text_at(static_cast<std::uint32_t>(lparam))) ? 1 : 0;
+    }
+    case wm::gettext: {
+        // Into the buffer of wParam bytes at lParam, never past its block.
+        GlobalMemory& m = memory();
+        if (wparam == 0 || !m.handle_of(static_cast<std::uint32_t>(lparam)))
+            return 0;
+        return static_cast<std::int32_t>(m.copy_text(static_cast<std::uint32_t>(lparam), wparam, GetWindowText(window)));
+    }
+    case wm::gettextlength:
+        return static_cast<std::int32_t>(GetWindowText(window).size());
     default:
         return 0;
     }
