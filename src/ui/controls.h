@@ -25,7 +25,7 @@ inline ControlsState& controls(Interpreter& in) { return in.module<ControlsState
 std::uint16_t TakeControlId(Interpreter& in);
 
 // The class "DIALOG" and the template "LDIALOG" (once per program).
-void RegisterDialogClass(Interpreter& in);
+void RegisterScriptDialogClass(Interpreter& in);
 // A modeless dialog from "LDIALOG" with the dialog procedure that records events.
 std::uint16_t CreateScriptDialog(Interpreter& in, std::uint16_t parent);
 

@@ -18,7 +18,7 @@ namespace zorv {
 namespace {
 
 constexpr std::uint16_t cs_classdc = 0x0040;
-constexpr int dialog_window_bytes = 30;
+constexpr int dialog_bytes = 30; // the dialog manager's extra bytes
 
 void set_mouse(EventState& e, std::int32_t lparam)
 {
@@ -129,7 +129,7 @@ std::uint16_t TakeControlId(Interpreter& in)
     return id;
 }
 
-void RegisterDialogClass(Interpreter& in)
+void RegisterScriptDialogClass(Interpreter& in)
 {
     ControlsState& c = controls(in);
     if (c.dialog_class_registered)
@@ -139,7 +139,7 @@ void RegisterDialogClass(Interpreter& in)
     WindowClass dialog;
     dialog.name = "DIALOG";
     dialog.style = cs_classdc;
-    dialog.window_bytes = dialog_window_bytes;
+    dialog.window_bytes = dialog_bytes;
     dialog.icon = w.LoadIcon(program_instance, "ZORVAN");
     dialog.cursor = w.LoadCursor(32512);
     dialog.background = gdi_of(in).GetStockObject(stock::white_brush);
@@ -154,7 +154,7 @@ void RegisterDialogClass(Interpreter& in)
 
 std::uint16_t CreateScriptDialog(Interpreter& in, std::uint16_t parent)
 {
-    RegisterDialogClass(in);
+    RegisterScriptDialogClass(in);
     const DialogTemplate* t = FindDialogTemplate("LDIALOG");
     if (!t)
         return 0;

@@ -207,7 +207,7 @@ void RegisterRuntimeClasses(Interpreter& in)
     c.cursor = w.LoadCursor(32512);
     c.background = gdi_of(in).GetStockObject(u.hollow_background ? stock::null_brush : stock::white_brush);
     w.RegisterClass(c);
-    RegisterDialogClass(in);
+    RegisterScriptDialogClass(in);
 }
 
 void EnsureMainWindow(Interpreter& in)

@@ -73,7 +73,7 @@ void fn_dialog(Interpreter& in)
 void fn_dialogwindow(Interpreter& in)
 {
     const Placement p = placement_arguments(in);
-    RegisterDialogClass(in);
+    RegisterScriptDialogClass(in);
     WindowManager& w = user_of(in);
     const std::uint16_t window = w.CreateWindow("DIALOG", p.caption.view(), ui(in).style, p.x, p.y,
         p.width, p.height, p.parent, 0);
