@@ -92,6 +92,31 @@ TEST_F(ScriptDialogsTest, CommandsOfADialogWindowRecordPseudoCharactersAndMoveTh
     EXPECT_EQ(e.last_character, 0);
 }
 
+TEST_F(ScriptDialogsTest, ChildClicksInADialogWindow)
+{
+    // A right press over a child takes the focus away and counts as a right child click.
+    w().SetFocus(first);
+    e.left_child_click = true;
+    w().SendMessage(dialog, wm::parentnotify, wm::rbuttondown, (40 << 16) | 30);
+    EXPECT_EQ(w().GetFocus(), 0);
+    EXPECT_TRUE(e.right_child_click);
+    EXPECT_FALSE(e.left_child_click);
+    EXPECT_EQ(e.mouse_x, 30);
+    EXPECT_EQ(e.mouse_y, 40);
+    // A left press records no child click; the position only while a static control (a
+    // class beginning with "S") has the focus.
+    e.right_child_click = false;
+    w().SetFocus(first);
+    w().SendMessage(dialog, wm::parentnotify, wm::lbuttondown, (7 << 16) | 5);
+    EXPECT_FALSE(e.left_child_click);
+    EXPECT_EQ(e.mouse_x, 30);
+    const std::uint16_t label = w().CreateWindow("STATIC", "", ws::child | ws::visible, 0, 0, 20, 20, dialog, 0);
+    w().SetFocus(label);
+    w().SendMessage(dialog, wm::parentnotify, wm::lbuttondown, (7 << 16) | 5);
+    EXPECT_EQ(e.mouse_x, 5);
+    EXPECT_EQ(e.mouse_y, 7);
+}
+
 TEST_F(ScriptDialogsTest, ADestroyedDialogIsNoLongerCurrentAndItsHandleIsNotReusedSoon)
 {
     command(1000, first, 0);
