@@ -1,5 +1,6 @@
 // The platform object: the window system on its host backend, and where input comes from.
 
+#include "platform/dos/directory_listing.h"
 #include "platform/dos/host_names.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/host/backend.h"
@@ -51,6 +52,16 @@ Platform::Platform(PlatformOptions options, Automation& automation)
     m_user->wait_for_input = [this] { return WaitMessage(m_main_window_hint); };
     // Texts and buffers of window messages live in the far-pointer space of the programs.
     m_user->set_memory(&m_memory);
+    // LB_DIR, CB_DIR and the dialog directory helpers list and change the DOS drives.
+    m_user->directories.list = [this](std::string_view pattern, std::uint16_t attributes) {
+        return dos::list_for_lists(m_dos, pattern, attributes);
+    };
+    m_user->directories.change_directory = [this](std::string_view path) { return dos::change_to_directory(m_dos, path); };
+    m_user->directories.current_directory = [this] { return dos::current_drive_and_directory(m_dos); };
+    // Edit fields cut, copy and paste through the platform's clipboard (the host's in the
+    // SDL window) and convert ES_OEMCONVERT text through its OEM character set.
+    m_user->set_clipboard(&m_clipboard);
+    m_user->set_oem_code_page(&m_oem);
     // Profiles named with a path are files of the DOS drives, found with the services of the
     // Windows version reported.
     m_profile.set_files(std::make_unique<DosProfileFiles>(m_dos, [this] {

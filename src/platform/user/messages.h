@@ -82,6 +82,10 @@ inline constexpr std::uint32_t minimizebox = 0x00020000;
 inline constexpr std::uint32_t maximizebox = 0x00010000;
 } // namespace zorv::ws
 
+namespace zorv::ws_ex {
+inline constexpr std::uint32_t dlgmodalframe = 0x00000001; // the double frame of a modal dialog
+} // namespace zorv::ws_ex
+
 namespace zorv::sw {
 inline constexpr int hide = 0;
 inline constexpr int shownormal = 1;

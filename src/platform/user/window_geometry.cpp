@@ -3,6 +3,7 @@
 
 #include "platform/user/window_manager.h"
 #include "platform/user/window_manager_internal.h"
+#include "platform/user/controls/control.h"
 
 #include <algorithm>
 #include <utility>
@@ -35,7 +36,8 @@ Rect WindowManager::client_area_in_window(const Window& w) const
     const bool has_caption = overlapped || (w.style & ws::caption) == ws::caption;
     if (w.style & ws::thickframe)
         frame = metrics::thick_frame;
-    else if ((w.style & ws::dlgframe) && !((w.style & ws::caption) == ws::caption))
+    else if ((w.ex_style & ws_ex::dlgmodalframe)
+        || ((w.style & ws::dlgframe) && !((w.style & ws::caption) == ws::caption)))
         frame = metrics::dialog_frame;
     else if ((w.style & ws::border) || overlapped)
         frame = metrics::border;
@@ -329,7 +331,9 @@ std::uint16_t WindowManager::WindowFromPoint(Point p) const
             descended = false;
             for (std::uint16_t c : children(current)) {
                 const Window* cw = find(c);
-                if (cw && IsWindowVisible(c) && screen_rect(*cw).contains(p)) {
+                // A group box or a static text lets the mouse through to what lies below.
+                if (cw && IsWindowVisible(c) && screen_rect(*cw).contains(p)
+                    && !(cw->control && cw->control->transparent_to_mouse())) {
                     current = c;
                     descended = true;
                     break;

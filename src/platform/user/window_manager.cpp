@@ -5,7 +5,10 @@
 #include "platform/user/window_manager_internal.h"
 
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/oem_codepage.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/controls/control.h"
+#include "platform/user/dialogs/dialog_manager.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,6 +35,7 @@ WindowManager::WindowManager(int screen_width, int screen_height)
     m_windows[m_desktop - window_handle_base] = d;
     m_cursor = LoadCursor(32512);
     RegisterStandardControls(*this);
+    RegisterDialogClass(*this);
 }
 
 WindowManager::~WindowManager() = default;

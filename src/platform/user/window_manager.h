@@ -5,6 +5,7 @@
 // and the calls that send messages.
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/directory_listing.h"
 #include "platform/user/icons.h"
 #include "platform/user/messages.h"
 
@@ -19,8 +20,11 @@
 
 namespace zorv {
 
+class Clipboard;
 class Control;
 class GlobalMemory;
+class OemCodePage;
+struct DialogState;
 
 using WindowProc = std::function<std::int32_t(std::uint16_t window, std::uint16_t message,
     std::uint16_t wparam, std::int32_t lparam)>;
@@ -106,6 +110,7 @@ struct Window {
     std::vector<std::uint8_t> extra;   // the class's window bytes
     std::shared_ptr<Control> control;  // the state of a standard control
     bool sculpted = false;             // drawn in the three-dimensional look
+    std::shared_ptr<DialogState> dialog; // the dialog manager's state of a dialog
     ScrollState hscroll, vscroll;      // the bars of WS_HSCROLL and WS_VSCROLL
 };
 
@@ -239,6 +244,12 @@ public:
     // one of the window manager's own when it stands alone (tests).
     GlobalMemory& memory();
     void set_memory(GlobalMemory* memory) { m_memory = memory; }
+    // The clipboard that edit fields cut, copy and paste through, and the OEM character set
+    // of ES_OEMCONVERT: the platform's, or the window manager's own when it stands alone.
+    Clipboard& clipboard();
+    void set_clipboard(Clipboard* clipboard) { m_clipboard = clipboard; }
+    const OemCodePage& oem_code_page();
+    void set_oem_code_page(const OemCodePage* oem) { m_oem = oem; }
     bool queue_empty() const { return m_queue.empty() && !needs_paint(); }
     bool needs_paint() const;
 
@@ -353,6 +364,12 @@ public:
     // Runs whenever a modal loop of the window system (menu tracking, message boxes) has
     // nothing to do: waits for input. Set by the platform; false when no input can come.
     std::function<bool()> wait_for_input;
+    // The file system behind LB_DIR, CB_DIR and the dialog directory helpers; set by the
+    // platform (empty: those list nothing and fail).
+    DirectoryListing directories;
+    // New dialogs and their controls take the three-dimensional look (switched on by the
+    // three-dimensional controls module).
+    bool sculpt_dialogs = false;
 
     // Screen-wide redraw of a rectangle: desktop, frames and invalidated clients.
     void redraw_screen(const Rect& area);
@@ -362,6 +379,10 @@ public:
 private:
     GlobalMemory* m_memory = nullptr;
     std::unique_ptr<GlobalMemory> m_own_memory;
+    Clipboard* m_clipboard = nullptr;
+    std::unique_ptr<Clipboard> m_own_clipboard;
+    const OemCodePage* m_oem = nullptr;
+    std::unique_ptr<OemCodePage> m_own_oem;
     std::uint16_t new_handle();
     Region visible_region(const Window& w, bool whole) const;
     void destroy_recursive(std::uint16_t window);

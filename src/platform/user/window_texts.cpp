@@ -5,6 +5,8 @@
 #include "platform/user/window_manager_internal.h"
 
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/oem_codepage.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/control_messages.h"
 #include "platform/user/controls/control.h"
 
@@ -133,6 +135,24 @@ GlobalMemory& WindowManager::memory()
     if (!m_own_memory)
         m_own_memory = std::make_unique<GlobalMemory>();
     return *m_own_memory;
+}
+
+Clipboard& WindowManager::clipboard()
+{
+    if (m_clipboard)
+        return *m_clipboard;
+    if (!m_own_clipboard)
+        m_own_clipboard = std::make_unique<Clipboard>(memory());
+    return *m_own_clipboard;
+}
+
+const OemCodePage& WindowManager::oem_code_page()
+{
+    if (m_oem)
+        return *m_oem;
+    if (!m_own_oem)
+        m_own_oem = std::make_unique<OemCodePage>();
+    return *m_own_oem;
 }
 
 std::int32_t WindowManager::send_text(std::uint16_t window, std::uint16_t message, std::uint16_t wparam,

@@ -66,6 +66,28 @@ std::uint16_t Control::parent_colours(std::uint16_t dc, std::uint16_t kind)
         static_cast<std::int32_t>((static_cast<std::uint32_t>(kind) << 16) | m_window)));
 }
 
+std::uint16_t Control::background_brush(std::uint16_t dc, std::uint16_t kind)
+{
+    Gdi& gdi = m_user.gdi();
+    gdi.SetTextColor(dc, 0x000000);
+    gdi.SetBkColor(dc, 0xFFFFFF);
+    if (const std::uint16_t brush = parent_colours(dc, kind); brush && gdi.is_object(brush))
+        return brush;
+    if (sculpted())
+        return gdi.GetStockObject(stock::ltgray_brush);
+    std::string name;
+    if (m_user.GetClassName(parent(), name))
+        if (const WindowClass* c = m_user.find_class(name); c && c->background)
+            return c->background;
+    return gdi.GetStockObject(stock::white_brush);
+}
+
+bool Control::sculpted() const
+{
+    const Window* w = self();
+    return w && w->sculpted;
+}
+
 std::optional<std::string> Control::text_parameter(std::int32_t lparam) const
 {
     GlobalMemory& memory = m_user.memory();

@@ -34,6 +34,9 @@ public:
 
     std::uint16_t window() const { return m_window; }
     std::uint16_t font() const { return m_font; }
+    // A control that the mouse passes through to what lies below it (group boxes, static
+    // texts), as if it were not there.
+    virtual bool transparent_to_mouse() const { return false; }
 
 protected:
     WindowManager& user() const { return m_user; }
@@ -50,6 +53,12 @@ protected:
     // Asks the parent for the colours of the control (WM_CTLCOLOR of the given kind, with the
     // DC); the brush it answers, or 0 when it leaves the colours to the control.
     std::uint16_t parent_colours(std::uint16_t dc, std::uint16_t kind);
+    // The brush a control fills its background with: the parent's answer to WM_CTLCOLOR of
+    // `kind` (which may also set the DC's text colour, black before it asks), else light grey
+    // in the three-dimensional look, else the background of the parent's class, else white.
+    // Never to be deleted by the control.
+    std::uint16_t background_brush(std::uint16_t dc, std::uint16_t kind);
+    bool sculpted() const;
 
     // Far-pointer parameters: the zero-terminated text at lParam (nullopt when the pointer
     // maps to no block), and the text written to a buffer of `capacity` characters at lParam

@@ -39,6 +39,41 @@ void ControlPainter::button_face(const Rect& r, bool pressed)
     fill({r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, dark_grey);
 }
 
+void ControlPainter::push_button(const Rect& r, bool pressed, bool is_default)
+{
+    if (r.width() < 4 || r.height() < 4)
+        return;
+    fill({r.left + 1, r.top, r.right - 1, r.top + 1}, black);
+    fill({r.left + 1, r.bottom - 1, r.right - 1, r.bottom}, black);
+    fill({r.left, r.top + 1, r.left + 1, r.bottom - 1}, black);
+    fill({r.right - 1, r.top + 1, r.right, r.bottom - 1}, black);
+    Rect in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    if (is_default) {
+        outline(in, black);
+        in = {in.left + 1, in.top + 1, in.right - 1, in.bottom - 1};
+    }
+    fill(in, light_grey);
+    if (pressed) {
+        fill({in.left, in.top, in.right, in.top + 1}, dark_grey);
+        fill({in.left, in.top, in.left + 1, in.bottom}, dark_grey);
+        return;
+    }
+    fill({in.left, in.top, in.right - 1, in.top + 1}, white);
+    fill({in.left, in.top, in.left + 1, in.bottom - 1}, white);
+    fill({in.left + 1, in.bottom - 2, in.right, in.bottom}, dark_grey);
+    fill({in.right - 2, in.top + 1, in.right, in.bottom}, dark_grey);
+}
+
+void ControlPainter::group_frame(const Rect& r, bool sculpted)
+{
+    if (!sculpted) {
+        outline(r, black);
+        return;
+    }
+    outline({r.left + 1, r.top + 1, r.right, r.bottom}, white);
+    outline({r.left, r.top, r.right - 1, r.bottom - 1}, dark_grey);
+}
+
 void ControlPainter::sunken_edge(const Rect& r)
 {
     fill({r.left, r.top, r.right - 1, r.top + 1}, dark_grey);
@@ -51,16 +86,16 @@ void ControlPainter::sunken_edge(const Rect& r)
     fill({r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, light_grey);
 }
 
-void ControlPainter::focus_frame(const Rect& r)
+void ControlPainter::focus_frame(const Rect& r, Colour c)
 {
     // Every other pixel, as the classic dotted frame.
     for (int x = r.left; x < r.right; x += 2) {
-        m_gdi.SetPixel(m_dc, x, r.top, black);
-        m_gdi.SetPixel(m_dc, x, r.bottom - 1, black);
+        m_gdi.SetPixel(m_dc, x, r.top, c);
+        m_gdi.SetPixel(m_dc, x, r.bottom - 1, c);
     }
     for (int y = r.top; y < r.bottom; y += 2) {
-        m_gdi.SetPixel(m_dc, r.left, y, black);
-        m_gdi.SetPixel(m_dc, r.right - 1, y, black);
+        m_gdi.SetPixel(m_dc, r.left, y, c);
+        m_gdi.SetPixel(m_dc, r.right - 1, y, c);
     }
 }
 
@@ -70,7 +105,7 @@ void ControlPainter::check_box(const Rect& r, bool checked, bool grey, bool scul
         sunken_edge(r);
         fill({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, grey ? light_grey : white);
     } else {
-        fill(r, white);
+        fill(r, grey ? light_grey : white);
         outline(r, black);
     }
     if (!checked)
@@ -78,9 +113,10 @@ void ControlPainter::check_box(const Rect& r, bool checked, bool grey, bool scul
     // The cross from corner to corner inside the frame.
     const int inset = sculpted ? 3 : 2;
     const int size = r.width() - 2 * inset;
+    const Colour mark = grey ? dark_grey : black;
     for (int i = 0; i < size; ++i) {
-        m_gdi.SetPixel(m_dc, r.left + inset + i, r.top + inset + i, black);
-        m_gdi.SetPixel(m_dc, r.right - 1 - inset - i, r.top + inset + i, black);
+        m_gdi.SetPixel(m_dc, r.left + inset + i, r.top + inset + i, mark);
+        m_gdi.SetPixel(m_dc, r.right - 1 - inset - i, r.top + inset + i, mark);
     }
 }
 

@@ -26,12 +26,19 @@ public:
     // A raised face: light grey with a white top-left and a dark grey (and black outer)
     // bottom-right edge; `pressed` draws it pushed in.
     void button_face(const Rect& r, bool pressed);
+    // A push button of the classic look: a black outline with its corners cut off (two lines
+    // thick for the default button), a light grey face with a white edge top left and a two
+    // pixel dark grey shadow bottom right; pushed in, only a dark grey line top left.
+    void push_button(const Rect& r, bool pressed, bool is_default);
+    // The frame of a group box: a black line, etched (dark grey over white) when sculpted.
+    void group_frame(const Rect& r, bool sculpted);
     // A field sunk into its surroundings (three-dimensional look): grey/white outer and
     // black/light grey inner edges around r's inside.
     void sunken_edge(const Rect& r);
-    // The dotted frame of the focused control.
-    void focus_frame(const Rect& r);
-    // A check box square at r (13 x 13) with a cross when checked, greyed when `grey`.
+    // The dotted frame of the focused control (in `c` over a marked background).
+    void focus_frame(const Rect& r, Colour c = classic::black);
+    // A check box square at r (13 x 13) with a cross when checked; `grey` (the third state
+    // or a disabled box) fills it light grey and draws the cross dark grey.
     void check_box(const Rect& r, bool checked, bool grey, bool sculpted);
     // A radio button circle at r (12 x 12) with its dot when checked.
     void radio_button(const Rect& r, bool checked, bool sculpted);

@@ -1,0 +1,94 @@
+// The look of the list box and the combo box, flat and three-dimensional: entries, the
+// selection in the highlight colours, the focus frame, tab stops, disabled controls, the
+// field with its button, and the dropped list. Compared with reference PNGs in golden/ (a
+// missing one is written as a candidate, to be looked at before it is committed).
+
+#include "list_controls_support.h"
+
+#include <filesystem>
+
+namespace zorv::test {
+namespace {
+
+const std::string golden_dir = std::string(ZORV_SOURCE_DIR) + "/tests/unit/golden/";
+
+void expect_picture(const Bitmap& shown, const std::string& name)
+{
+    const std::string path = golden_dir + name;
+    if (!std::filesystem::exists(path)) {
+        write_png(shown, path.c_str());
+        ADD_FAILURE() << "no reference " << path << ": a candidate was written, look at it";
+        return;
+    }
+    const Bitmap want = read_png(path.c_str());
+    ASSERT_EQ(want.width(), shown.width());
+    ASSERT_EQ(want.height(), shown.height());
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            differing += (want.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF);
+    if (differing) {
+        write_png(shown, (path + "-ACTUAL").c_str());
+        ADD_FAILURE() << differing << " pixels differ from " << path;
+    }
+}
+
+class ListControlsLook : public ListControls, public ::testing::WithParamInterface<bool> {
+protected:
+    std::uint16_t control(std::string_view cls, std::uint32_t style, int x, int y, int w, int h,
+        std::uint16_t id, std::initializer_list<const char*> entries)
+    {
+        const std::uint16_t c = make(cls, style, x, y, w, h, id);
+        wm_.find(c)->sculpted = GetParam();
+        for (const char* e : entries)
+            wm_.send_text(c, cls == "LISTBOX" ? lb::addstring : cb::addstring, 0, e);
+        return c;
+    }
+    std::string suffix() const { return GetParam() ? "_sculpted.png" : "_flat.png"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, ListControlsLook, testing::Values(false, true),
+    [](const auto& info) { return info.param ? "sculpted" : "flat"; });
+
+constexpr std::uint32_t list_style = ws::border | ws::vscroll | lbs::notify | lbs::hasstrings | lbs::usetabstops;
+constexpr std::uint32_t combo_style = ws::border | ws::vscroll | cbs::dropdownlist | cbs::sort | cbs::hasstrings;
+
+TEST_P(ListControlsLook, ListBoxes)
+{
+    const std::uint16_t normal = control("LISTBOX", list_style | lbs::sort, 10, 30, 100, 86, 1,
+        {"Kirsche", "Apfel", "Birne", "Dattel", "Feige", "Erdbeere", "Gurke"});
+    const std::uint16_t focused = control("LISTBOX", list_style, 120, 30, 100, 86, 2,
+        {"eins", "zwei", "drei"});
+    const std::uint16_t disabled = control("LISTBOX", list_style, 230, 30, 100, 86, 3, {"aus", "grau"});
+    const std::uint16_t multi = control("LISTBOX", list_style | lbs::multiplesel, 10, 130, 200, 70, 4,
+        {"Name\tWert", "Breite\t120", "H\xF6he\t86"});
+    send(normal, lb::setcursel, 1);
+    send(focused, lb::setcursel, 1);
+    send(disabled, lb::setcursel, 0);
+    send(multi, lb::selitemrange, 1, (2 << 16) | 1);
+    wm_.EnableWindow(disabled, false);
+    wm_.SetFocus(focused);
+    drain();
+    expect_picture(wm_.screen(), "list_box" + suffix());
+}
+
+TEST_P(ListControlsLook, ComboBoxes)
+{
+    const std::uint16_t normal = control("COMBOBOX", combo_style, 10, 30, 100, 100, 1, {"Apfel", "Birne"});
+    const std::uint16_t focused = control("COMBOBOX", combo_style, 120, 30, 100, 100, 2, {"eins", "zwei"});
+    const std::uint16_t disabled = control("COMBOBOX", combo_style, 230, 30, 100, 100, 3, {"grau"});
+    const std::uint16_t dropped = control("COMBOBOX", combo_style, 10, 120, 140, 90, 4,
+        {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"});
+    send(normal, cb::setcursel, 0);
+    send(focused, cb::setcursel, 1);
+    send(disabled, cb::setcursel, 0);
+    send(dropped, cb::setcursel, 2);
+    wm_.EnableWindow(disabled, false);
+    wm_.SetFocus(focused);
+    send(dropped, cb::showdropdown, 1);
+    drain();
+    expect_picture(wm_.screen(), "combo_box" + suffix());
+}
+
+} // namespace
+} // namespace zorv::test
