@@ -9,6 +9,9 @@
 #include "ui/controls.h"
 #include "values/scanner.h"
 
+#include <array>
+#include <string_view>
+
 namespace zorv {
 
 namespace {

@@ -10,6 +10,8 @@
 #include "values/scanner.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
 #include <string>
 
 namespace zorv {
