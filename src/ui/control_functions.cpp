@@ -6,6 +6,7 @@
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
 #include "ui/controls.h"
+#include "ui/handle_arguments.h"
 #include "ui/drawing.h"
 #include "values/item_list.h"
 #include "values/scanner.h"
@@ -16,40 +17,9 @@ namespace zorv {
 
 namespace {
 
+namespace args = handle_args;
+
 constexpr std::size_t text_room = 255;
-
-std::uint16_t window_argument(Interpreter& in, char separator)
-{
-    ScanArgument(in, separator, kind_any);
-    return static_cast<std::uint16_t>(in.reg.long_int);
-}
-
-std::int16_t number_argument(Interpreter& in, char separator)
-{
-    ScanArgument(in, separator, kind_any);
-    return in.reg.integer;
-}
-
-Text text_argument(Interpreter& in, char separator)
-{
-    ScanArgument(in, separator, kind_text);
-    return in.reg.text;
-}
-
-void integer_result(Interpreter& in, std::int32_t value)
-{
-    in.reg.long_int = value;
-    in.reg.floating = value;
-    in.reg.kind = ValueKind::integer;
-    in.function_handled = true;
-}
-
-void text_result(Interpreter& in, std::string_view text)
-{
-    in.reg.text = Text(text.substr(0, Text::capacity));
-    in.reg.kind = ValueKind::text;
-    in.function_handled = true;
-}
 
 enum class Kind { button, text, edit, multiedit, list, combo, scroll };
 
@@ -62,12 +32,12 @@ struct ControlKind {
 // Parent, caption, x, y, width, height; the new window or 0.
 void create_control(Interpreter& in, const ControlKind& k)
 {
-    const std::uint16_t parent = window_argument(in, ',');
-    const Text caption = text_argument(in, ',');
-    const int x = number_argument(in, ',');
-    const int y = number_argument(in, ',');
-    const int width = number_argument(in, ',');
-    int height = number_argument(in, ')');
+    const std::uint16_t parent = args::window(in, ',');
+    const Text caption = args::text(in, ',');
+    const int x = args::number(in, ',');
+    const int y = args::number(in, ',');
+    const int width = args::number(in, ',');
+    int height = args::number(in, ')');
     std::uint32_t style = k.style;
     if (height <= 0 && (k.kind == Kind::edit || k.kind == Kind::multiedit)) {
         // A height of 0 or less: a password field, or a multi-line field without a
@@ -84,7 +54,7 @@ void create_control(Interpreter& in, const ControlKind& k)
         w.SetScrollRange(window, sb::ctl, 0, 100, false);
     if (window && k.kind != Kind::scroll && controls(in).control_font)
         w.SendMessage(window, wm::setfont, HandOutScriptFont(in), 1);
-    integer_result(in, window);
+    args::integer_result(in, window);
 }
 
 template <const ControlKind& K> void fn_create(Interpreter& in) { create_control(in, K); }
@@ -106,69 +76,69 @@ constexpr ControlKind new_vscroll{"SCROLLBAR", 0x50010001, Kind::scroll};
 // Parent, icon name, x, y: a static icon of the program's icon by that name.
 void fn_icon(Interpreter& in)
 {
-    const std::uint16_t parent = window_argument(in, ',');
-    const Text name = text_argument(in, ',');
-    const int x = number_argument(in, ',');
-    const int y = number_argument(in, ')');
-    integer_result(in, user_of(in).CreateWindow("STATIC", name.view(), 0x50000003, x, y, 0, 0, parent, 0));
+    const std::uint16_t parent = args::window(in, ',');
+    const Text name = args::text(in, ',');
+    const int x = args::number(in, ',');
+    const int y = args::number(in, ')');
+    args::integer_result(in, user_of(in).CreateWindow("STATIC", name.view(), 0x50000003, x, y, 0, 0, parent, 0));
 }
 
 void fn_gettext(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
+    const std::uint16_t window = args::window(in, ')');
     std::string text;
     user_of(in).send_for_text(window, wm::gettext, text_room + 1, text_room, text);
-    text_result(in, text);
+    args::text_result(in, text);
 }
 
 void fn_getcheck(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
-    integer_result(in, user_of(in).SendMessage(window, bm::getcheck, 0, 0));
+    const std::uint16_t window = args::window(in, ')');
+    args::integer_result(in, user_of(in).SendMessage(window, bm::getcheck, 0, 0));
 }
 
 void fn_scrollpos(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
-    integer_result(in, static_cast<std::int16_t>(user_of(in).GetScrollPos(window, sb::ctl)));
+    const std::uint16_t window = args::window(in, ')');
+    args::integer_result(in, static_cast<std::int16_t>(user_of(in).GetScrollPos(window, sb::ctl)));
 }
 
 // A message with the window and one more number.
 template <std::uint16_t Message> void fn_send_index(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ',');
-    const std::int16_t index = number_argument(in, ')');
-    integer_result(in, user_of(in).SendMessage(window, Message, static_cast<std::uint16_t>(index), 0));
+    const std::uint16_t window = args::window(in, ',');
+    const std::int16_t index = args::number(in, ')');
+    args::integer_result(in, user_of(in).SendMessage(window, Message, static_cast<std::uint16_t>(index), 0));
 }
 
 // A message with only the window.
 template <std::uint16_t Message> void fn_send_plain(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
-    integer_result(in, user_of(in).SendMessage(window, Message, 0, 0));
+    const std::uint16_t window = args::window(in, ')');
+    args::integer_result(in, user_of(in).SendMessage(window, Message, 0, 0));
 }
 
 // A message with the window and a text.
 template <std::uint16_t Message> void fn_send_text(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ',');
-    const Text text = text_argument(in, ')');
-    integer_result(in, user_of(in).send_text(window, Message, 0, text.view()));
+    const std::uint16_t window = args::window(in, ',');
+    const Text text = args::text(in, ')');
+    args::integer_result(in, user_of(in).send_text(window, Message, 0, text.view()));
 }
 
 // A message with the window, an index and a text.
 template <std::uint16_t Message> void fn_send_index_text(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ',');
-    const std::int16_t index = number_argument(in, ',');
-    const Text text = text_argument(in, ')');
-    integer_result(in, user_of(in).send_text(window, Message, static_cast<std::uint16_t>(index), text.view()));
+    const std::uint16_t window = args::window(in, ',');
+    const std::int16_t index = args::number(in, ',');
+    const Text text = args::text(in, ')');
+    args::integer_result(in, user_of(in).send_text(window, Message, static_cast<std::uint16_t>(index), text.view()));
 }
 
 void fn_boxitem(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ',');
-    const std::uint16_t index = static_cast<std::uint16_t>(number_argument(in, ')'));
+    const std::uint16_t window = args::window(in, ',');
+    const std::uint16_t index = static_cast<std::uint16_t>(args::number(in, ')'));
     WindowManager& w = user_of(in);
     std::string text;
     const std::int32_t length = w.SendMessage(window, lb::gettextlen, index, 0);
@@ -177,14 +147,14 @@ void fn_boxitem(Interpreter& in)
         if (n <= 0)
             text.clear();
     }
-    text_result(in, text);
+    args::text_result(in, text);
 }
 
 // Every item of the item list into a list or combo box; the result of the last one, or the
 // window argument itself when the list is empty.
 template <std::uint16_t Message> void fn_list_to(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
+    const std::uint16_t window = args::window(in, ')');
     const ItemList& items = item_list(in);
     WindowManager& w = user_of(in);
     for (int i = 0; i <= items.last(); ++i)
@@ -196,7 +166,7 @@ template <std::uint16_t Message> void fn_list_to(Interpreter& in)
 
 void fn_listtotext(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
+    const std::uint16_t window = args::window(in, ')');
     constexpr std::size_t room = 63998;
     const ItemList& items = item_list(in);
     std::string buffer;
@@ -211,23 +181,23 @@ void fn_listtotext(Interpreter& in)
         }
     }
     user_of(in).SetWindowText(window, buffer);
-    integer_result(in, complete ? 1 : 0);
+    args::integer_result(in, complete ? 1 : 0);
 }
 
 void fn_editline(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ',');
-    const std::uint16_t line = static_cast<std::uint16_t>(number_argument(in, ')'));
+    const std::uint16_t window = args::window(in, ',');
+    const std::uint16_t line = static_cast<std::uint16_t>(args::number(in, ')'));
     std::string text;
     if (user_of(in).send_for_text(window, em::getline, line, text_room, text) <= 0)
         text.clear();
-    text_result(in, text);
+    args::text_result(in, text);
 }
 
 void st_setcheck(Interpreter& in)
 {
     in.handled = true;
-    const std::uint16_t window = window_argument(in, ',');
+    const std::uint16_t window = args::window(in, ',');
     ScanArgument(in, ' ', kind_any);
     const bool check = in.reg.long_int != 0;
     user_of(in).SendMessage(window, bm::setcheck, check ? 1 : 0, 0);
@@ -236,7 +206,7 @@ void st_setcheck(Interpreter& in)
 void st_setscrollpos(Interpreter& in)
 {
     in.handled = true;
-    const std::uint16_t window = window_argument(in, ',');
+    const std::uint16_t window = args::window(in, ',');
     ScanArgument(in, ' ', kind_any);
     const int pos = in.reg.integer;
     user_of(in).SetScrollPos(window, sb::ctl, pos, true);
@@ -245,8 +215,8 @@ void st_setscrollpos(Interpreter& in)
 void st_setscrollrange(Interpreter& in)
 {
     in.handled = true;
-    const std::uint16_t window = window_argument(in, ',');
-    const int minimum = number_argument(in, ',');
+    const std::uint16_t window = args::window(in, ',');
+    const int minimum = args::number(in, ',');
     ScanArgument(in, ' ', kind_any);
     const int maximum = in.reg.integer;
     user_of(in).SetScrollRange(window, sb::ctl, minimum, maximum, true);

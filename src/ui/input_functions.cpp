@@ -7,6 +7,7 @@
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
 #include "ui/controls.h"
+#include "ui/handle_arguments.h"
 #include "values/scanner.h"
 
 #include <array>
@@ -16,24 +17,11 @@ namespace zorv {
 
 namespace {
 
+namespace args = handle_args;
+
 constexpr std::uint8_t vk_capital = 20;
 constexpr std::uint8_t vk_alt = 18;
 constexpr std::uint8_t vk_f10 = 121;
-
-void integer_result(Interpreter& in, std::int32_t value)
-{
-    in.reg.long_int = value;
-    in.reg.floating = value;
-    in.reg.kind = ValueKind::integer;
-    in.function_handled = true;
-}
-
-void text_result(Interpreter& in, std::string_view text)
-{
-    in.reg.text = Text(text);
-    in.reg.kind = ValueKind::text;
-    in.function_handled = true;
-}
 
 // One key press into `window` (0: the window with the focus now): key-down, the character
 // the key types with the keyboard's Shift and Caps Lock as they are, key-up. The keyboard
@@ -94,21 +82,21 @@ void fn_sendkeys(Interpreter& in)
             press_text_key(in, window, *k);
         PumpMessages(in);
     }
-    integer_result(in, 1);
+    args::integer_result(in, 1);
 }
 
 void fn_presskey(Interpreter& in)
 {
     const std::uint16_t window = key_target(in);
     ScanArgument(in, ')', kind_any);
-    integer_result(in, press_key(user_of(in), window, in.reg.long_int) ? 1 : 0);
+    args::integer_result(in, press_key(user_of(in), window, in.reg.long_int) ? 1 : 0);
 }
 
 void fn_keychar(Interpreter& in)
 {
     EventState& e = ui(in).events;
     const char c = static_cast<char>(e.last_character);
-    text_result(in, e.last_character ? std::string_view(&c, 1) : std::string_view());
+    args::text_result(in, e.last_character ? std::string_view(&c, 1) : std::string_view());
     e.last_character = 0;
 }
 
@@ -128,14 +116,14 @@ void fn_waitkey(Interpreter& in)
     }
     e.waited_character = e.last_character;
     const char c = static_cast<char>(e.waited_character);
-    text_result(in, std::string_view(&c, 1));
+    args::text_result(in, std::string_view(&c, 1));
 }
 
 void fn_keyin(Interpreter& in)
 {
     ScanArgument(in, ')', kind_text);
     const char c = static_cast<char>(ui(in).events.waited_character);
-    integer_result(in, in.reg.text.view().find(c) != std::string_view::npos ? 1 : 0);
+    args::integer_result(in, in.reg.text.view().find(c) != std::string_view::npos ? 1 : 0);
 }
 
 // Four bounds: first ",", second "-", third ",", fourth ")"; signed numbers.
@@ -164,7 +152,7 @@ void fn_mouseinrect(Interpreter& in)
     // The mouse position as unsigned numbers.
     const int x = static_cast<std::uint16_t>(e.mouse_x);
     const int y = static_cast<std::uint16_t>(e.mouse_y);
-    integer_result(in, b.a1 <= x && x <= b.a2 && b.b1 <= y && y <= b.b2 ? 1 : 0);
+    args::integer_result(in, b.a1 <= x && x <= b.a2 && b.b1 <= y && y <= b.b2 ? 1 : 0);
 }
 
 void fn_mouseincells(Interpreter& in)
@@ -174,19 +162,19 @@ void fn_mouseincells(Interpreter& in)
     // Cells of 8 x 13 pixels, whatever the console's font.
     const int row = static_cast<std::uint16_t>(e.mouse_y) / 13 + 1;
     const int column = static_cast<std::uint16_t>(e.mouse_x) / 8 + 1;
-    integer_result(in, b.a1 <= row && row <= b.a2 && b.b1 <= column && column <= b.b2 ? 1 : 0);
+    args::integer_result(in, b.a1 <= row && row <= b.a2 && b.b1 <= column && column <= b.b2 ? 1 : 0);
 }
 
 void fn_commandis(Interpreter& in)
 {
     ScanArgument(in, ')', kind_any);
-    integer_result(in, in.last_command == in.reg.integer ? 1 : 0);
+    args::integer_result(in, in.last_command == in.reg.integer ? 1 : 0);
 }
 
 void fn_keycodeis(Interpreter& in)
 {
     ScanArgument(in, ')', kind_any);
-    integer_result(in, ui(in).events.last_key == in.reg.integer ? 1 : 0);
+    args::integer_result(in, ui(in).events.last_key == in.reg.integer ? 1 : 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
 #include "ui/controls.h"
+#include "ui/handle_arguments.h"
 #include "ui/drawing.h"
 #include "values/scanner.h"
 
@@ -18,25 +19,7 @@ namespace zorv {
 
 namespace {
 
-std::uint16_t window_argument(Interpreter& in, char separator)
-{
-    ScanArgument(in, separator, kind_any);
-    return static_cast<std::uint16_t>(in.reg.long_int);
-}
-
-int number_argument(Interpreter& in, char separator)
-{
-    ScanArgument(in, separator, kind_any);
-    return in.reg.integer;
-}
-
-void integer_result(Interpreter& in, std::int32_t value)
-{
-    in.reg.long_int = value;
-    in.reg.floating = value;
-    in.reg.kind = ValueKind::integer;
-    in.function_handled = true;
-}
+namespace args = handle_args;
 
 struct Placement {
     std::uint16_t parent = 0;
@@ -47,13 +30,13 @@ struct Placement {
 Placement placement_arguments(Interpreter& in)
 {
     Placement p;
-    p.parent = window_argument(in, ',');
+    p.parent = args::window(in, ',');
     ScanArgument(in, ',', kind_text);
     p.caption = in.reg.text;
-    p.x = number_argument(in, ',');
-    p.y = number_argument(in, ',');
-    p.width = number_argument(in, ',');
-    p.height = number_argument(in, ')');
+    p.x = args::number(in, ',');
+    p.y = args::number(in, ',');
+    p.width = args::number(in, ',');
+    p.height = args::number(in, ')');
     return p;
 }
 
@@ -69,7 +52,7 @@ void fn_dialog(Interpreter& in)
         if (controls(in).control_font)
             w.SendMessage(dialog, wm::setfont, HandOutScriptFont(in), 1);
     }
-    integer_result(in, dialog);
+    args::integer_result(in, dialog);
 }
 
 void fn_dialogwindow(Interpreter& in)
@@ -81,7 +64,7 @@ void fn_dialogwindow(Interpreter& in)
         p.width, p.height, p.parent, 0);
     if (window)
         w.ShowWindow(window, sw::shownormal);
-    integer_result(in, window);
+    args::integer_result(in, window);
 }
 
 struct MessageArguments {
@@ -96,9 +79,9 @@ struct MessageArguments {
 MessageArguments message_arguments(Interpreter& in)
 {
     MessageArguments a;
-    a.window = window_argument(in, ',');
-    a.message = static_cast<std::uint16_t>(number_argument(in, ','));
-    a.wparam = static_cast<std::uint16_t>(number_argument(in, ','));
+    a.window = args::window(in, ',');
+    a.message = static_cast<std::uint16_t>(args::number(in, ','));
+    a.wparam = static_cast<std::uint16_t>(args::number(in, ','));
     ScanArgument(in, ')', kind_any);
     a.lparam = in.reg.long_int;
     return a;
@@ -107,7 +90,7 @@ MessageArguments message_arguments(Interpreter& in)
 void fn_sendmessage(Interpreter& in)
 {
     const MessageArguments a = message_arguments(in);
-    integer_result(in, user_of(in).SendMessage(a.window, a.message, a.wparam, a.lparam));
+    args::integer_result(in, user_of(in).SendMessage(a.window, a.message, a.wparam, a.lparam));
 }
 
 // Messages whose lParam is a text or a buffer in the receiver's class. Posted, such a pointer
@@ -140,30 +123,30 @@ void fn_postmsg(Interpreter& in)
     WindowManager& w = user_of(in);
     const bool posted = !takes_pointer(w, a.window, a.message)
         && w.PostMessage(a.window, a.message, a.wparam, a.lparam);
-    integer_result(in, posted ? 1 : 0);
+    args::integer_result(in, posted ? 1 : 0);
 }
 
-void fn_activewindow(Interpreter& in) { integer_result(in, user_of(in).GetActiveWindow()); }
+void fn_activewindow(Interpreter& in) { args::integer_result(in, user_of(in).GetActiveWindow()); }
 
 void fn_activate(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
-    integer_result(in, user_of(in).SetActiveWindow(window));
+    const std::uint16_t window = args::window(in, ')');
+    args::integer_result(in, user_of(in).SetActiveWindow(window));
 }
 
 void fn_showwindow(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ',');
-    int command = number_argument(in, ')');
+    const std::uint16_t window = args::window(in, ',');
+    int command = args::number(in, ')');
     if (command < 0 || command > 9)
         command = sw::hide;
-    integer_result(in, user_of(in).ShowWindow(window, command) ? 1 : 0);
+    args::integer_result(in, user_of(in).ShowWindow(window, command) ? 1 : 0);
 }
 
 void fn_setfocus(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
-    integer_result(in, user_of(in).SetFocus(window));
+    const std::uint16_t window = args::window(in, ')');
+    args::integer_result(in, user_of(in).SetFocus(window));
 }
 
 void fn_hasfocus(Interpreter& in)
@@ -173,13 +156,13 @@ void fn_hasfocus(Interpreter& in)
     // Only a value that fits in 16 bits names a window: 65536 + h is not h.
     const bool fits = value >= -32768 && value <= 65535;
     const std::uint16_t focus = user_of(in).GetFocus();
-    integer_result(in, fits && focus != 0 && static_cast<std::uint16_t>(value) == focus ? 1 : 0);
+    args::integer_result(in, fits && focus != 0 && static_cast<std::uint16_t>(value) == focus ? 1 : 0);
 }
 
 void fn_destroy(Interpreter& in)
 {
-    const std::uint16_t window = window_argument(in, ')');
-    integer_result(in, user_of(in).DestroyWindow(window) ? 1 : 0);
+    const std::uint16_t window = args::window(in, ')');
+    args::integer_result(in, user_of(in).DestroyWindow(window) ? 1 : 0);
 }
 
 void fn_findwindow(Interpreter& in)
@@ -196,7 +179,7 @@ void fn_findwindow(Interpreter& in)
             break;
         }
     }
-    integer_result(in, found);
+    args::integer_result(in, found);
 }
 
 } // namespace
