@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
   -DZORV_TESTS=OFF -DZORV_BENCH=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 
-targets=(loader listing dbase ndx icons wave profile events bmp)
+targets=(loader listing dbase ndx icons wave profile events bmp edit)
 cmake --build build-fuzz -j "${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

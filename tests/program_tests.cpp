@@ -237,7 +237,7 @@ private:
 
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& stdin_file,
     const fs::path& stdout_file, const fs::path& stderr_file, const fs::path& config_home,
-    const std::function<void()>& while_running = {})
+    const std::function<void()>& while_running = {}, const std::vector<std::string>& extra_env = {})
 {
     RunResult result;
     posix_spawn_file_actions_t actions;
@@ -256,7 +256,7 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const f
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
         if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0
-            || v.rfind("XDG_CONFIG_HOME=", 0) == 0)
+            || v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("ZOR3D=", 0) == 0)
             continue;
         odbc_sources_given = odbc_sources_given || v.rfind("ODBCINI=", 0) == 0;
         env_strings.emplace_back(v);
@@ -267,6 +267,8 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const f
     // working folder unless the run names other data sources (the PostgreSQL pass does).
     if (!odbc_sources_given)
         env_strings.emplace_back("ODBCINI=" ZORV_PROGRAMS_DIR "/odbc/odbc.ini");
+    // The case's own variables (`env`) come first: the first entry of a name counts.
+    env_strings.insert(env_strings.begin(), extra_env.begin(), extra_env.end());
     std::vector<char*> env;
     for (auto& s : env_strings)
         env.push_back(s.data());
@@ -402,7 +404,7 @@ public:
         RunResult r = run(argv, cwd, stdin_file, root / "stdout", root / "stderr", root / "config", [&] {
             if (serial)
                 serial->collect();
-        });
+        }, lines_of(m_dir / "env"));
         ASSERT_TRUE(r.spawn_error.empty()) << r.spawn_error;
         auto stderr_text = read(root / "stderr").value_or("");
         EXPECT_FALSE(r.timed_out) << "the run did not end within 30 s and was killed";

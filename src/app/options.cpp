@@ -216,6 +216,8 @@ std::optional<std::size_t> apply_runtime_options(RuntimeOptions& o,
             o.drives[letter] = folder;
         } else if (a == "--no-exec") {
             o.no_exec = true;
+        } else if (a == "--no-3d") {
+            o.no_3d = true;
         } else if (a == "--help-viewer") {
             auto v = value(a);
             if (!v)
@@ -278,6 +280,7 @@ const char* runtime_usage_text()
            "  --com N=DEVICE          serial port COMn is the host tty DEVICE (repeatable)\n"
            "  --dll NAME=PATH         the DLL NAME is the host shared library PATH (repeatable)\n"
            "  --no-exec               every program start fails as \"file not found\"\n"
+           "  --no-3d                 no three-dimensional controls library: dialogs draw flat\n"
            "  --help-viewer CMD       the host program that shows help files\n"
            "  --help, --version       this text; the version\n"
            "Settings: zorvrun.ini beside the program, or in $XDG_CONFIG_HOME/zorvrun\n"

@@ -34,6 +34,7 @@ struct RuntimeOptions {
     std::string printer; // empty: the PDF printer; "none": no default printer
     std::map<int, std::string> com_ports; // COM number (1..9) -> host device
     bool no_exec = false;                 // every program start fails as "file not found"
+    bool no_3d = false;                   // no three-dimensional controls library (flat dialogs)
     std::string help_viewer;              // the program that shows help files; empty: none
     bool help = false;    // --help: the usage text, nothing run
     bool version = false; // --version

@@ -126,19 +126,28 @@ int run_runtime(int argc, const char* const* argv)
     platform_options.no_printer = options->printer == "none";
     platform_options.com_ports = options->com_ports;
     platform_options.no_exec = options->no_exec;
+    platform_options.sculpted_look_module = !options->no_3d;
     platform_options.help_viewer = options->help_viewer;
     platform_options.dll_mappings = options->dlls;
     Platform platform(platform_options, automation);
     if (!options->headless && !display_reachable())
         automation.tell("no display (DISPLAY and WAYLAND_DISPLAY are not set): running headless");
     if (!platform_options.headless) {
-        // A reachable display gives the window; when it cannot be opened, headless it is.
-        auto window = make_sdl_backend(platform_options.screen_width,
-            platform_options.screen_height, "zorvrun", options->scale, options->fullscreen);
-        if (window)
-            platform.set_host(std::move(window));
-        else
-            automation.tell("the window cannot be opened on the display: running headless");
+        // A reachable display gives the window, opened when the program first needs it; when
+        // the window backend is missing or the window cannot be opened, headless it is.
+        platform.set_window_opener([&automation, width = platform_options.screen_width,
+                                       height = platform_options.screen_height, scale = options->scale,
+                                       fullscreen = options->fullscreen]() -> std::unique_ptr<HostBackend> {
+            std::string missing;
+            if (!load_window_backend(missing)) {
+                automation.tell("no display (" + missing + "): running headless");
+                return nullptr;
+            }
+            auto window = make_sdl_backend(width, height, "zorvrun", scale, fullscreen);
+            if (!window)
+                automation.tell("the window cannot be opened on the display: running headless");
+            return window;
+        });
     }
     platform.scripted().add_typed(options->type_text);
     if (!options->events_file.empty()) {

@@ -79,6 +79,7 @@ struct PlatformOptions {
     std::string help_viewer;  // the host program that shows help files; empty: none
     bool odbc_module = true;  // "ODBC.DLL" over the host's driver manager when it is installed
     bool echo_module = false; // the test module ZVECHO, whose export hands back its parameters
+    bool sculpted_look_module = true; // "CTL3DV2.DLL" / "CTL3D.DLL", the three-dimensional look (--no-3d)
     std::map<std::string, std::string> dll_mappings; // DLL name -> host shared library (--dll)
 };
 
@@ -123,11 +124,21 @@ public:
     Gdi& gdi();
     // GDI: printer DCs and their drivers (PDF files, CUPS queues).
     PrintSpooler& printing();
-    HostBackend& host() { return *m_host; }
+    // The host backend; a window still to be opened (see set_window_opener) is opened first.
+    HostBackend& host()
+    {
+        if (m_window_opener)
+            open_pending_window();
+        return *m_host;
+    }
     ScriptedInput& scripted() { return *m_scripted; }
     // Puts a host backend in place of the headless one (the window backend when a display
     // is reachable).
     void set_host(std::unique_ptr<HostBackend> host);
+    // The window is opened on first need: when a window of the program is shown, the program
+    // waits for input, a message box comes, or sound or the host's clipboard is used. Until
+    // then the headless screen stands in; an opener that gives nothing leaves it in place.
+    void set_window_opener(std::function<std::unique_ptr<HostBackend>()> opener);
     // USER: waits until a message is queued. Scripted input is delivered here, one event per
     // wait, before the host's input; then standard input (--stdio), then the host window.
     // False when no input can come any more (headless with everything used up).
@@ -149,6 +160,16 @@ public:
             | (m_version.dos_minor << 16) | (m_version.dos_major << 24));
     }
     void set_windows_version(WindowsVersion v) { m_version = v; }
+    // KERNEL: the handle of the one task (the runtime's program).
+    std::uint16_t GetCurrentTask() const { return 0x0330; }
+    // KERNEL: the error mode of library loads (SEM_ bits); returns the previous one. The
+    // loader shows no boxes of its own, so it is only kept.
+    unsigned SetErrorMode(unsigned mode)
+    {
+        const unsigned old = m_error_mode;
+        m_error_mode = mode;
+        return old;
+    }
     // SOUND: the voice driver, and the mixer the wave sounds play through.
     SoundDriver& sound() { return m_sound; }
 
@@ -190,6 +211,9 @@ private:
     Automation& m_automation;
     std::unique_ptr<WindowManager> m_user;
     std::unique_ptr<HostBackend> m_host;
+    std::function<std::unique_ptr<HostBackend>()> m_window_opener;
+    void open_pending_window();
+    bool program_window_shown();
     std::unique_ptr<ScriptedInput> m_scripted;
     std::unique_ptr<PrintSpooler> m_printing;
     std::unique_ptr<TerminalKeys> m_terminal_keys;
@@ -206,6 +230,7 @@ private:
     dos::DosFileSystem m_dos{m_oem};
     ModuleTable m_modules;
     WindowsVersion m_version;
+    unsigned m_error_mode = 0;
     AtomTable m_atoms;
     CommDriver m_comm{m_options.com_ports};
     PortSpace m_ports;

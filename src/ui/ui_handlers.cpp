@@ -8,6 +8,7 @@
 #include "ui/console.h"
 #include "ui/controls.h"
 #include "ui/drawing.h"
+#include "ui/three_d_controls.h"
 
 #include <cstdio>
 
@@ -74,6 +75,7 @@ void configure_ui(Interpreter& in, const UiOptions& options)
     in.scripted_event_due = deliver_due_events;
     in.scripted_event_at = in.platform.scripted().next_at();
     RegisterRuntimeClasses(in);
+    Start3D(in);
 }
 
 void register_ui_handlers(HandlerTables& t)

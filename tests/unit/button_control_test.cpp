@@ -3,6 +3,8 @@
 
 #include "control_harness.h"
 
+#include "platform/host/scripted_input.h"
+
 namespace zorv::test {
 namespace {
 
@@ -164,6 +166,30 @@ TEST_F(ButtonTest, AClickOnAGroupBoxReachesTheParent)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, wm::lbuttondown);
     EXPECT_NE(wm_.GetFocus(), frame);
+}
+
+// The events of a run's events file reach a button as a person's clicks and keys would.
+TEST_F(ButtonTest, ScriptedClicksAndKeysClickButtons)
+{
+    const std::uint16_t box = make("BUTTON", "&Ja", bs::autocheckbox | ws::tabstop, 30, 40, 100, 20, 1001);
+    taken();
+    ScriptEvent mouse;
+    mouse.kind = ScriptEvent::Kind::mouse_button;
+    mouse.position = {35, 50}; // client coordinates of the main window
+    ScriptedInput::deliver(mouse, wm_, owner);
+    drain();
+    ScriptEvent by_id;
+    by_id.kind = ScriptEvent::Kind::click;
+    by_id.id = 1001;
+    ScriptedInput::deliver(by_id, wm_, owner);
+    drain();
+    ScriptEvent space;
+    space.kind = ScriptEvent::Kind::key;
+    space.code = vk::space;
+    ScriptedInput::deliver(space, wm_, owner);
+    drain();
+    EXPECT_EQ(send(box, bm::getcheck), 1);
+    EXPECT_EQ(taken(), std::vector<Received>(3, {wm::command, 1001, from(box, bn::clicked)}));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "list_controls_support.h"
 
+#include "platform/user/dialogs/dialog_manager.h"
+
 namespace zorv::test {
 namespace {
 
@@ -126,6 +128,36 @@ TEST_F(ComboBoxTest, AClickOnTheFieldDropsTheListAndAClickOnAnEntryChoosesIt)
     EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::selendcancel}, {5, cbn::closeup}}));
 }
 
+TEST_F(ComboBoxTest, APressDraggedIntoAndBelowTheListMovesTheChoiceAndTheReleaseTakesIt)
+{
+    const std::uint16_t c = combo();
+    for (const char* t : {"Feige", "Gurke", "Himbeere", "Ingwer", "Jostabeere"})
+        wm_.send_text(c, cb::addstring, 0, t);
+    Point field{10, 5};
+    wm_.ClientToScreen(c, field);
+    wm_.input_mouse_move(field);
+    wm_.input_mouse_button(field, 0, true);
+    drain();
+    const std::uint16_t list = dropped_list();
+    ASSERT_TRUE(list && send(c, cb::getdroppedstate));
+    const Rect r = window_rect(list);
+    const int rows = (r.height() - 2) / send(list, lb::getitemheight);
+    // Below the list each move goes one entry on, and the list scrolls along.
+    for (int i = 0; i < rows + 2; ++i) {
+        wm_.input_mouse_move({r.left + 5, r.bottom + 3 + i});
+        drain();
+    }
+    EXPECT_EQ(send(c, cb::getcursel), rows + 1);
+    EXPECT_EQ(send(list, lb::gettopindex), 2);
+    // Back up onto an entry, and let go there.
+    const Point on{r.left + 5, r.top + 1 + send(list, lb::getitemheight) / 2};
+    wm_.input_mouse_move(on);
+    wm_.input_mouse_button(on, 0, false);
+    drain();
+    EXPECT_EQ(send(c, cb::getdroppedstate), 0);
+    EXPECT_EQ(send(c, cb::getcursel), 2);
+}
+
 TEST_F(ComboBoxTest, KeysChangeTheChoiceAndOpenAndCloseTheList)
 {
     const std::uint16_t c = combo();
@@ -175,15 +207,25 @@ TEST_F(ComboBoxTest, KeysChangeTheChoiceAndOpenAndCloseTheList)
 
 TEST_F(ComboBoxTest, DestroyingADroppedComboBoxTakesItsListAndTheCaptureAlong)
 {
-    const std::uint16_t c = combo();
-    click(c, 10, 5);
-    const std::uint16_t list = dropped_list();
-    ASSERT_TRUE(list);
-    EXPECT_EQ(wm_.GetCapture(), c);
+    for (std::uint32_t kind : {cbs::dropdownlist, cbs::dropdown}) {
+        const std::uint16_t c = combo(ws::border | kind | cbs::hasstrings);
+        wm_.SetFocus(c);
+        send(c, cb::showdropdown, 1);
+        const std::uint16_t list = dropped_list();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(wm_.GetCapture(), c);
+        wm_.DestroyWindow(c);
+        drain();
+        EXPECT_FALSE(wm_.IsWindow(c));
+        EXPECT_FALSE(wm_.IsWindow(list));
+        EXPECT_EQ(wm_.GetCapture(), 0);
+        EXPECT_EQ(wm_.GetFocus(), 0);
+    }
+    const std::uint16_t c = combo(ws::border | cbs::dropdown | cbs::hasstrings);
+    wm_.SetFocus(c);
+    send(c, cb::showdropdown, 1);
     wm_.DestroyWindow(panel);
-    EXPECT_FALSE(wm_.IsWindow(c));
-    EXPECT_FALSE(wm_.IsWindow(list));
-    EXPECT_EQ(wm_.GetCapture(), 0);
+    EXPECT_FALSE(dropped_list());
 }
 
 TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
@@ -192,9 +234,13 @@ TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
     for (const char* t : {"eins", "zwei"})
         wm_.send_text(simple, cb::addstring, 0, t);
     // The simple kind shows its list as a child under the field; a click there chooses.
-    const std::vector<std::uint16_t> kids = wm_.children(simple);
-    ASSERT_EQ(kids.size(), 1u);
-    const std::uint16_t list = kids[0];
+    std::uint16_t list = 0, edit = 0;
+    for (std::uint16_t kid : wm_.children(simple)) {
+        std::string name;
+        wm_.GetClassName(kid, name);
+        (name == "LISTBOX" ? list : edit) = kid;
+    }
+    ASSERT_TRUE(list && edit);
     EXPECT_TRUE(wm_.IsWindowVisible(list));
     const int h = send(list, lb::getitemheight);
     click(list, 5, h + 2);
@@ -203,30 +249,150 @@ TEST_F(ComboBoxTest, TheSimpleAndDropDownKindsHaveAnEditPart)
     click(list, 5, 2, true);
     EXPECT_EQ(wm_.GetWindowText(simple), "eins");
     EXPECT_EQ(notices.back(), (Notice{5, cbn::dblclk}));
-    // Typing goes into the edit part, which may hold any text.
-    wm_.SetFocus(simple);
+    // The focus goes into the edit part with its text selected; typing replaces it, and the
+    // parent hears of it as the combo box's.
+    wm_.SetFocus(panel);
     drain();
     notices.clear();
-    type('s');
-    EXPECT_EQ(wm_.GetWindowText(simple), "einss");
-    EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::editupdate}, {5, cbn::editchange}}));
-    EXPECT_EQ(send(simple, cb::limittext, 5), 1);
-    type('x');
-    EXPECT_EQ(wm_.GetWindowText(simple), "einss");
-    type('\b');
-    EXPECT_EQ(wm_.GetWindowText(simple), "eins");
+    wm_.SetFocus(simple);
+    drain();
+    EXPECT_EQ(wm_.GetFocus(), edit);
+    EXPECT_EQ(send(simple, cb::geteditsel), 4 << 16);
+    type('d');
+    type('r');
+    EXPECT_EQ(wm_.GetWindowText(simple), "dr");
+    EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::setfocus}, {5, cbn::editupdate}, {5, cbn::editchange},
+                           {5, cbn::editupdate}, {5, cbn::editchange}}));
+    EXPECT_EQ(send(simple, cb::limittext, 3), 1);
+    type('e');
+    type('i');
+    EXPECT_EQ(wm_.GetWindowText(simple), "dre");
+    // Down in the edit part moves the list's choice and the edit follows.
+    key(vk::down);
+    EXPECT_EQ(send(simple, cb::getcursel), 1);
+    EXPECT_EQ(wm_.GetWindowText(simple), "zwei");
     EXPECT_TRUE(wm_.SetWindowText(simple, "frei"));
     EXPECT_EQ(wm_.GetWindowText(simple), "frei");
+    notices.clear();
+    wm_.SetFocus(panel);
+    EXPECT_EQ(notices, (std::vector<Notice>{{5, cbn::killfocus}}));
 
-    // The drop-down kind opens only from its button.
+    // The drop-down kind opens only from its button, or with F4 in its edit part.
     const std::uint16_t drop = make("COMBOBOX", ws::border | cbs::dropdown | cbs::hasstrings, 20, 150, 120, 80, 6);
     wm_.send_text(drop, cb::addstring, 0, "eins");
-    click(drop, 5, 5);
-    EXPECT_EQ(send(drop, cb::getdroppedstate), 0);
     Rect r;
     wm_.GetClientRect(drop, r);
     click(drop, r.right - 4, 5);
     EXPECT_EQ(send(drop, cb::getdroppedstate), 1);
+    EXPECT_TRUE(send(wm_.GetFocus(), wm::getdlgcode) & dlgc::wantallkeys);
+    key(vk::down);
+    key(vk::return_);
+    EXPECT_EQ(send(drop, cb::getdroppedstate), 0);
+    EXPECT_EQ(wm_.GetWindowText(drop), "eins");
+    key(vk::f4);
+    EXPECT_EQ(send(drop, cb::getdroppedstate), 1);
+    key(vk::escape);
+    EXPECT_EQ(send(drop, cb::getdroppedstate), 0);
+    // Typing into the dropped list's edit part moves the list to the entry beginning so.
+    wm_.send_text(drop, cb::addstring, 0, "zwei");
+    wm_.send_text(drop, cb::addstring, 0, "zehn");
+    wm_.SetWindowText(drop, "");
+    key(vk::f4);
+    type('z');
+    type('w');
+    EXPECT_EQ(send(drop, cb::getcursel), 1);
+    EXPECT_EQ(wm_.GetWindowText(drop), "zw");
+}
+
+} // namespace
+} // namespace zorv::test
+
+namespace zorv::test {
+namespace {
+
+// A script's @SENDMESSAGE may send any control message with any parameters: every one must
+// answer without reading or writing outside the blocks it was given.
+TEST_F(ComboBoxTest, EveryControlMessageSurvivesHostileParameters)
+{
+    GlobalMemory& m = wm_.memory();
+    const std::uint16_t block = m.GlobalAlloc(0, 1);
+    const std::int32_t tiny = static_cast<std::int32_t>(m.GlobalLock(block));
+    const std::uint16_t lists[] = {
+        make("LISTBOX", ws::vscroll | ws::hscroll | lbs::sort | lbs::usetabstops, 0, 0, 80, 60, 1),
+        make("LISTBOX", lbs::extendedsel | lbs::multicolumn, 0, 60, 80, 60, 2)};
+    const std::uint16_t combos[] = {combo(), make("COMBOBOX", cbs::simple, 100, 0, 80, 80, 6)};
+    for (std::uint16_t w : lists)
+        for (const char* t : {"a\tb", "c"})
+            add(w, t);
+    for (std::uint16_t w : lists)
+        for (std::uint16_t msg = 0x0400; msg <= 0x0425; ++msg)
+            for (std::uint16_t wp : {0, 1, 0x7FFF, 0xFFFF})
+                for (std::int32_t lp : {0, unmapped, tiny, -1})
+                    wm_.SendMessage(w, msg, wp, lp);
+    for (std::uint16_t w : combos)
+        for (std::uint16_t msg = 0x0400; msg <= 0x0418; ++msg)
+            for (std::uint16_t wp : {0, 1, 0x7FFF, 0xFFFF})
+                for (std::int32_t lp : {0, unmapped, tiny, -1})
+                    if (msg != cb::showdropdown || wp == 0)
+                        wm_.SendMessage(w, msg, wp, lp);
+    drain();
+    m.GlobalUnlock(block);
+    m.GlobalFree(block);
+    for (std::uint16_t w : lists)
+        EXPECT_TRUE(wm_.IsWindow(w));
+}
+
+} // namespace
+} // namespace zorv::test
+
+namespace zorv::test {
+namespace {
+
+// In a dialog, Enter and Escape belong to a dropped list: they choose or cancel there, and
+// press the dialog's buttons only once the list is closed.
+TEST_F(ComboBoxTest, InADialogEnterAndEscapeCloseTheDroppedListFirst)
+{
+    DialogTemplate t;
+    t.name = "WAHL";
+    t.style = ws::popup | ws::caption | ds::modalframe;
+    t.cx = 160, t.cy = 100;
+    t.caption = "Wahl";
+    t.items = {{"COMBOBOX", "", 10, drop_list | ws::tabstop, 10, 10, 80, 60},
+        {"BUTTON", "OK", idc::ok, bs::defpushbutton | ws::tabstop, 100, 10, 40, 14},
+        {"BUTTON", "Abbruch", idc::cancel, bs::pushbutton | ws::tabstop, 100, 30, 40, 14}};
+    std::vector<std::uint16_t> pressed;
+    const std::uint16_t d = CreateDialogIndirect(wm_, panel, t,
+        [&](std::uint16_t, std::uint16_t m, std::uint16_t wp, std::int32_t lp) {
+            if (m == wm::command && (lp >> 16) == bn::clicked)
+                pressed.push_back(wp);
+            return m == wm::initdialog;
+        });
+    ASSERT_TRUE(d);
+    const std::uint16_t c = GetDlgItem(wm_, d, 10);
+    for (const char* e : {"eins", "zwei", "drei"})
+        wm_.send_text(c, cb::addstring, 0, e);
+    send(c, cb::setcursel, 0);
+    wm_.SetFocus(c);
+    auto press = [&](std::uint8_t vk) {
+        wm_.input_key(vk, true);
+        wm_.input_key(vk, false);
+        Message m;
+        for (int i = 0; i < 100 && wm_.PeekMessage(m, true); ++i)
+            if (!IsDialogMessage(wm_, d, m))
+                wm_.DispatchMessage(m);
+    };
+    press(vk::f4);
+    press(vk::down);
+    press(vk::return_);
+    EXPECT_EQ(send(c, cb::getdroppedstate), 0);
+    EXPECT_EQ(wm_.GetWindowText(c), "eins"); // sorted: drei, eins, zwei
+    press(vk::f4);
+    press(vk::escape);
+    EXPECT_EQ(send(c, cb::getdroppedstate), 0);
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_EQ(wm_.GetFocus(), c);
+    press(vk::return_);
+    EXPECT_EQ(pressed, (std::vector<std::uint16_t>{idc::ok}));
 }
 
 } // namespace

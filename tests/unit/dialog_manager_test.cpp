@@ -155,6 +155,10 @@ protected:
             if (!IsDialogMessage(user, d, m))
                 user.DispatchMessage(m);
     }
+    std::uint16_t dlgc_of(std::uint16_t control)
+    {
+        return static_cast<std::uint16_t>(user.SendMessage(control, wm::getdlgcode, 0, 0));
+    }
     std::uint16_t focus_id() const
     {
         const Window* w = user.find(user.GetFocus());
@@ -469,6 +473,15 @@ TEST_F(Dialogs, ModalDialogWithNothingToWaitForPressesTheDefaultButton)
     }
     // A procedure that ignores the button still gets its dialog ended.
     EXPECT_EQ(DialogBoxIndirect(user, 0, form(), recorder()), idc::ok);
+    // One that ends it in WM_INITDIALOG never shows it.
+    bool shown = false;
+    EXPECT_EQ(DialogBoxIndirect(user, 0, form(), [&](std::uint16_t d, std::uint16_t m, std::uint16_t wp, std::int32_t) {
+        if (m == wm::initdialog)
+            EndDialog(user, d, 5);
+        shown = shown || (m == wm::showwindow && wp);
+        return m == wm::initdialog;
+    }), 5);
+    EXPECT_FALSE(shown);
     // A template that cannot be made gives -1.
     DialogTemplate bad = form();
     bad.items.push_back(item("NOSUCHCLASS", "", 99, 0));
@@ -541,7 +554,128 @@ TEST_F(Dialogs, BackgroundIsWhiteFlatAndGreySculpted)
     const std::uint16_t s = open(form());
     EXPECT_TRUE(user.find(s)->sculpted);
     EXPECT_TRUE(user.find(GetDlgItem(user, s, idc::ok))->sculpted);
+    // ... and so do controls made on such a dialog later.
+    const std::uint16_t later = user.CreateWindow("TBUTTON", "Neu", ws::child | ws::visible, 0, 0, 20, 10, s, 40);
+    EXPECT_TRUE(user.find(later)->sculpted);
     user.gdi().DeleteDC(dc);
+}
+
+} // namespace
+} // namespace zorv
+
+namespace zorv {
+namespace {
+
+// The standard controls in a modal dialog, driven by the keyboard as a person would.
+TEST_F(Dialogs, AFormOfStandardControlsIsFilledByTheKeyboard)
+{
+    DialogTemplate t;
+    t.style = ws::popup | ws::caption | ds::modalframe;
+    t.cx = 160, t.cy = 90;
+    t.caption = "Kunde";
+    t.items = {
+        item("STATIC", "&Name:", 0, ss::left, 4, 4, 30, 8),
+        item("EDIT", "alt", 11, ws::border | tab | ws::group, 36, 4, 60, 12),
+        item("BUTTON", "&Bar", 21, bs::autoradiobutton | tab | ws::group, 4, 20, 50, 10),
+        item("BUTTON", "&Karte", 22, bs::autoradiobutton, 4, 32, 50, 10),
+        item("BUTTON", "&Quittung", 30, bs::autocheckbox | tab | ws::group, 4, 46, 60, 10),
+        item("BUTTON", "OK", idc::ok, bs::defpushbutton | tab | ws::group, 100, 4, 40, 14),
+        item("BUTTON", "Abbrechen", idc::cancel, bs::pushbutton | tab, 100, 22, 40, 14),
+    };
+    auto press = [this](std::uint8_t key) {
+        user.input_key(key, true);
+        user.input_key(key, false);
+    };
+    steps = {
+        [&] { for (char c : std::string("Kim")) user.input_char(static_cast<std::uint8_t>(c)); },
+        [&] { press(vk::tab); },
+        [&] { press(vk::down); },
+        [&] {
+            user.input_key(vk::menu, true);
+            press('Q');
+            user.input_key(vk::menu, false);
+        },
+        [&] { press(vk::return_); },
+    };
+    std::string name;
+    int card = -1, receipt = -1;
+    const int result = DialogBoxIndirect(user, 0, t, [&](std::uint16_t d, std::uint16_t m, std::uint16_t wp, std::int32_t) {
+        if (m == wm::command && wp == idc::ok) {
+            name = GetDlgItemText(user, d, 11);
+            card = IsDlgButtonChecked(user, d, 22);
+            receipt = IsDlgButtonChecked(user, d, 30);
+            EndDialog(user, d, idc::ok);
+        }
+        return m == wm::initdialog;
+    });
+    EXPECT_EQ(result, idc::ok);
+    EXPECT_EQ(step, steps.size());
+    EXPECT_EQ(name, "Kim"); // the old text was selected when the field got the focus
+    EXPECT_EQ(card, 1);
+    EXPECT_EQ(receipt, 1);
+}
+
+} // namespace
+} // namespace zorv
+
+namespace zorv {
+namespace {
+
+// Any sequence of the dialog keys, with controls enabled and disabled between them, keeps the
+// focus on a usable control of the dialog and one push button with the default frame.
+TEST_F(Dialogs, TheFocusAndTheDefaultFrameSurviveAnySequenceOfKeys)
+{
+    DialogTemplate t;
+    t.style = ws::popup | ws::caption | ws::visible;
+    t.cx = 160, t.cy = 100;
+    t.items = {
+        item("STATIC", "&Name:", 0, ss::left, 4, 4, 30, 8),
+        item("EDIT", "", 11, ws::border | tab | ws::group, 36, 4, 60, 12),
+        item("BUTTON", "&Bar", 21, bs::autoradiobutton | tab | ws::group, 4, 20, 50, 10),
+        item("BUTTON", "&Karte", 22, bs::autoradiobutton, 4, 32, 50, 10),
+        item("BUTTON", "&Quittung", 30, bs::autocheckbox | tab | ws::group, 4, 46, 60, 10),
+        item("LISTBOX", "", 40, ws::border | tab | lbs::notify | lbs::hasstrings, 70, 20, 40, 30),
+        item("BUTTON", "&Drucken", 50, bs::pushbutton | tab | ws::group, 70, 60, 40, 14),
+        item("BUTTON", "OK", idc::ok, bs::defpushbutton | tab | ws::group, 116, 4, 40, 14),
+        item("BUTTON", "&Abbrechen", idc::cancel, bs::pushbutton | tab, 116, 22, 40, 14),
+    };
+    const std::uint16_t d = open(t);
+    const std::uint8_t keys[] = {vk::tab, vk::tab, vk::left, vk::up, vk::right, vk::down, vk::return_, vk::escape, 'A', 'D', 'K', 'Q', 'N', 'X'};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const std::vector<std::uint16_t> controls = user.children(d);
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint32_t pick = next(sizeof keys + 2);
+        if (pick >= sizeof keys) {
+            // A control other than the focused one is enabled or disabled.
+            const std::uint16_t c = controls[next(static_cast<std::uint32_t>(controls.size()))];
+            if (c != user.GetFocus())
+                user.EnableWindow(c, !user.IsWindowEnabled(c));
+            continue;
+        }
+        const std::uint8_t vk = keys[pick];
+        const bool shift = pick == 1;
+        if (vk >= 'A' && vk <= 'Z') {
+            const bool alt = next(2);
+            const Message m{user.GetFocus(), alt ? wm::syskeydown : wm::char_,
+                static_cast<std::uint16_t>(alt ? vk : vk + 32), alt ? 1 | (1 << 29) : 1};
+            if (!IsDialogMessage(user, d, m))
+                user.DispatchMessage(m);
+        } else {
+            key(d, vk, shift);
+        }
+        const Window* focus = user.find(user.GetFocus());
+        ASSERT_NE(focus, nullptr) << "step " << i;
+        ASSERT_EQ(focus->parent, d) << "step " << i;
+        ASSERT_EQ(focus->style & (ws::visible | ws::disabled), ws::visible) << "step " << i;
+        int framed = 0;
+        for (std::uint16_t c : controls)
+            framed += (dlgc_of(c) & dlgc::defpushbutton) != 0;
+        ASSERT_EQ(framed, 1) << "step " << i;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/kernel/global_memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/control_messages.h"
+#include "platform/user/dialogs/dialog_manager.h"
 #include "platform/user/window_manager.h"
 
 #include <gtest/gtest.h>
@@ -172,9 +173,109 @@ TEST_F(EditControl, NotificationsCarryTheirCodes)
     wm_.SetFocus(form);
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{en::killfocus}));
     EXPECT_FALSE(wm_.caret_rect().has_value());
-    EXPECT_EQ(send(e, wm::getdlgcode), dlgc::wantchars | dlgc::hassetsel | dlgc::wantarrows);
-    const std::uint16_t m = edit(es::multiline | es::wantreturn | es::autovscroll, {}, 200, 60);
-    EXPECT_EQ(send(m, wm::getdlgcode), dlgc::wantchars | dlgc::hassetsel | dlgc::wantarrows | dlgc::wantallkeys);
+}
+
+TEST_F(EditControl, DialogCodesLeaveTheDialogsKeysToTheDialog)
+{
+    // wParam is the key the dialog asks about.
+    const std::uint16_t single = edit(es::autohscroll);
+    const std::uint16_t lines = edit(es::multiline | es::autovscroll, {}, 200, 60);
+    const std::uint16_t returns = edit(es::multiline | es::autovscroll | es::wantreturn, {}, 200, 60);
+    struct Case {
+        std::uint16_t edit;
+        std::uint8_t vk;
+        bool ctrl;
+        bool all_keys;
+    };
+    const std::vector<Case> cases = {
+        {single, vk::down, false, false}, {single, vk::return_, false, false},
+        {lines, vk::down, false, true}, {lines, vk::return_, false, false},
+        {lines, vk::return_, true, true}, {lines, vk::tab, false, false}, {lines, vk::tab, true, true},
+        {lines, vk::escape, false, false}, {returns, vk::return_, false, true}, {returns, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        wm_.set_key_state(vk::control, c.ctrl);
+        const auto code = static_cast<std::uint16_t>(send(c.edit, wm::getdlgcode, c.vk));
+        wm_.set_key_state(vk::control, false);
+        EXPECT_EQ(code & ~dlgc::wantallkeys, dlgc::wantchars | dlgc::hassetsel | dlgc::wantarrows);
+        EXPECT_EQ((code & dlgc::wantallkeys) != 0, c.all_keys)
+            << "edit " << (c.edit == single ? "single" : c.edit == lines ? "lines" : "returns")
+            << " key " << int(c.vk) << (c.ctrl ? " with Ctrl" : "");
+    }
+}
+
+TEST_F(EditControl, InADialogTabSelectsAllAndEnterIsTheDialogsUnlessTheFieldWantsIt)
+{
+    DialogTemplate t;
+    t.name = "FELDER";
+    t.style = ws::popup | ws::caption | ds::modalframe;
+    t.x = 10, t.y = 10, t.cx = 200, t.cy = 130;
+    t.caption = "Felder";
+    const std::uint32_t field = ws::border | ws::tabstop;
+    t.items = {
+        {"EDIT", "Anfang", 10, field | es::autohscroll, 8, 8, 180, 12},
+        {"EDIT", "", 11, field | es::multiline | es::autovscroll, 8, 24, 180, 30},
+        {"EDIT", "", 12, field | es::multiline | es::autovscroll | es::wantreturn, 8, 58, 180, 30},
+        {"BUTTON", "OK", idc::ok, ws::tabstop | bs::defpushbutton, 8, 100, 50, 14},
+    };
+    int oks = 0;
+    const std::uint16_t d = CreateDialogIndirect(wm_, 0, t,
+        [&](std::uint16_t, std::uint16_t m, std::uint16_t wp, std::int32_t) {
+            oks += m == wm::command && wp == idc::ok;
+            return m == wm::initdialog;
+        });
+    ASSERT_TRUE(d);
+    auto deliver = [&](Message m) {
+        IsDialogMessage(wm_, d, m);
+        Message next;
+        while (wm_.PeekMessage(next, true))
+            if (!IsDialogMessage(wm_, d, next))
+                wm_.DispatchMessage(next);
+    };
+    auto key = [&](std::uint8_t vk, bool ctrl = false) {
+        wm_.set_key_state(vk::control, ctrl);
+        deliver({wm_.GetFocus(), wm::keydown, vk, 1});
+        wm_.set_key_state(vk::control, false);
+    };
+    auto type = [&](std::string_view text) {
+        for (char c : text)
+            deliver({wm_.GetFocus(), wm::char_, static_cast<std::uint8_t>(c), 1});
+    };
+    const std::uint16_t first = GetDlgItem(wm_, d, 10), lines = GetDlgItem(wm_, d, 11), returns = GetDlgItem(wm_, d, 12);
+
+    // The first field has the focus with its text selected: typing replaces it.
+    ASSERT_EQ(wm_.GetFocus(), first);
+    EXPECT_EQ(selection(first), (std::pair<int, int>{0, 6}));
+    type("Neu");
+    EXPECT_EQ(wm_.GetWindowText(first), "Neu");
+
+    // Enter in a multi-line field without ES_WANTRETURN is the default button's; Ctrl+Enter
+    // is a new line; Tab leaves the field, Ctrl+Tab is a tab character in it.
+    key(vk::tab);
+    ASSERT_EQ(wm_.GetFocus(), lines);
+    type("a");
+    key(vk::return_);
+    EXPECT_EQ(oks, 1);
+    key(vk::return_, true);
+    key(vk::tab, true);
+    type("b");
+    EXPECT_EQ(wm_.GetWindowText(lines), "a\r\n\tb");
+
+    // With ES_WANTRETURN Enter is a new line.
+    key(vk::tab);
+    ASSERT_EQ(wm_.GetFocus(), returns);
+    type("x");
+    key(vk::return_);
+    type("y");
+    EXPECT_EQ(wm_.GetWindowText(returns), "x\r\ny");
+    EXPECT_EQ(oks, 1);
+
+    // Tabbing back in selects the whole text again.
+    key(vk::tab);
+    key(vk::tab);
+    ASSERT_EQ(wm_.GetFocus(), first);
+    EXPECT_EQ(selection(first), (std::pair<int, int>{0, 3}));
+    wm_.DestroyWindow(d);
 }
 
 TEST_F(EditControl, KeysMoveSelectAndEdit)
@@ -202,10 +303,11 @@ TEST_F(EditControl, KeysMoveSelectAndEdit)
     send(e, em::setmodify, 0);
     EXPECT_EQ(send(e, em::getmodify), 0);
 
-    // Undo of the last change, and of the undo; Alt+Backspace is undo too.
+    // Undo of the last change (Delete and Backspace next to each other are one), and of the
+    // undo; Alt+Backspace is undo too.
     EXPECT_EQ(send(e, em::canundo), 1);
     send(e, wm::char_, 26);
-    EXPECT_EQ(wm_.GetWindowText(e), "Es zwei drei");
+    EXPECT_EQ(wm_.GetWindowText(e), "Ens zwei drei");
     send(e, wm::syskeydown, vk::back, 1 << 29);
     EXPECT_EQ(wm_.GetWindowText(e), "s zwei drei");
     send(e, em::emptyundobuffer);
@@ -296,6 +398,13 @@ TEST_F(EditControl, StylesShapeWhatIsTyped)
     const std::uint16_t wide = edit(es::autohscroll, {}, 40);
     type(wide, std::string(40, 'm'));
     EXPECT_EQ(wm_.GetWindowText(wide).size(), 40u);
+
+    // A field of no height (a password field made with height 0) still takes its text.
+    const std::uint16_t flat = edit(es::autohscroll | es::password, {}, 200, 0);
+    wm_.SetFocus(flat);
+    type(flat, "abc");
+    paint();
+    EXPECT_EQ(wm_.GetWindowText(flat), "abc");
 
     // The limit: 30000 at first; 0 asks for the most.
     const std::uint16_t big = edit(es::autohscroll);
@@ -389,6 +498,11 @@ TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)
     send(e, em::fmtlines, 1);
     EXPECT_NE(wm_.GetWindowText(e).find("\r\r\n"), std::string::npos);
     send(e, em::fmtlines, 0);
+    // End on a wrapped line stays on it.
+    select(e, 0, 0);
+    key(e, vk_end);
+    EXPECT_EQ(send(e, em::linefromchar, 0xFFFF), 0);
+    EXPECT_EQ(selection(e).first, send(e, em::linelength, 0) - 1);
 
     // Scrolling by lines, through the scroll bar and by message.
     std::string many;
@@ -402,6 +516,8 @@ TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{en::vscroll}));
     send(e, em::linescroll, 0, 5);
     EXPECT_EQ(send(e, em::getfirstvisibleline), 6);
+    ASSERT_TRUE(wm_.caret_rect().has_value());
+    EXPECT_LT(wm_.caret_rect()->bottom, 0); // the caret's line is out of view: so is the caret
     send(e, wm::vscroll, sb::thumbposition, 2);
     EXPECT_EQ(send(e, em::getfirstvisibleline), 2);
     // The caret moved to the end brings the last lines into view.

@@ -130,6 +130,27 @@ TEST(EditText, UndoTakesBackTheLastChangeAndASecondUndoRedoesIt)
     t.undo();
     EXPECT_EQ(t.text(), "Hallo Welt!");
 
+    // Backspaces in a row are one step, and so are Deletes.
+    t.select(5, 5);
+    t.delete_backward();
+    t.delete_backward();
+    EXPECT_EQ(t.text(), "Hal Welt!");
+    t.undo();
+    EXPECT_EQ(t.text(), "Hallo Welt!");
+    t.select(3, 3);
+    t.delete_forward();
+    t.delete_forward();
+    EXPECT_EQ(t.text(), "Hal Welt!");
+    t.undo();
+    EXPECT_EQ(t.text(), "Hallo Welt!");
+    // ... but a deletion elsewhere starts a new one.
+    t.select(11, 11);
+    t.delete_backward();
+    t.select(0, 0);
+    t.delete_forward();
+    t.undo();
+    EXPECT_EQ(t.text(), "Hallo Welt");
+
     t.empty_undo();
     EXPECT_FALSE(t.can_undo());
     EXPECT_FALSE(t.undo());

@@ -32,13 +32,13 @@ TEST_F(ListBoxTest, SortedListsInsertWithoutRegardToCaseAfterEqualTexts)
     struct Case {
         const char* text;
         int index;
-    } cases[] = {{"beta", 0}, {"Alpha", 0}, {"gamma", 2}, {"alpha", 1}, {"\xE4rger", 4}, {"\xC4ra", 4},
-        {"Zebra", 4}, {"_x", 5}, {"", 0}};
+    } cases[] = {{"beta", 0}, {"Alpha", 0}, {"gamma", 2}, {"alpha", 1}, {"\xE4rger", 2}, {"\xC4ra", 2},
+        {"Zebra", 6}, {"_x", 7}, {"", 0}, {"Ara", 3}, {"\xDFa", 8}};
     for (const Case& c : cases)
         EXPECT_EQ(add(lb, c.text), c.index) << c.text;
-    // Letters with accents fold to their capitals and sort after Z, as their codes do.
-    EXPECT_EQ(items(lb), (std::vector<std::string>{"", "Alpha", "alpha", "beta", "gamma", "Zebra",
-                             "_x", "\xC4ra", "\xE4rger"}));
+    // Umlauts sort with their vowels, after the plain one; other signs by their codes.
+    EXPECT_EQ(items(lb), (std::vector<std::string>{"", "Alpha", "alpha", "Ara", "\xC4ra", "\xE4rger", "beta",
+                             "gamma", "\xDFa", "Zebra", "_x"}));
     // LB_INSERTSTRING puts a text where it is told, sorted or not.
     EXPECT_EQ(add(lb, "zz", lb::insertstring), 0);
     EXPECT_EQ(item(lb, 0), "zz");
@@ -343,6 +343,28 @@ TEST_F(ListBoxTest, ListsAreMadeAsHighAsTheirWholeRowsUnlessTheStyleSaysNot)
     EXPECT_EQ(c.height(), 73);
 }
 
+TEST_F(ListBoxTest, EntriesAreAsHighAsTheFontGiven)
+{
+    LogFont f;
+    f.face = "Arial";
+    f.height = 24;
+    const std::uint16_t font = wm_.gdi().CreateFont(f);
+    if (!font)
+        GTEST_SKIP() << "no outline font";
+    const std::uint16_t lb = list(lbs::nointegralheight);
+    const std::uint16_t combo = make("COMBOBOX", cbs::dropdownlist, 150, 10, 100, 100, 8);
+    const int system_height = send(lb, lb::getitemheight);
+    Rect field;
+    wm_.GetWindowRect(combo, field);
+    send(lb, wm::setfont, font, 1);
+    send(combo, wm::setfont, font, 1);
+    EXPECT_EQ(send(lb, lb::getitemheight), 24);
+    EXPECT_EQ(send(lb, wm::getfont), font);
+    Rect bigger;
+    wm_.GetWindowRect(combo, bigger);
+    EXPECT_EQ(bigger.height() - field.height(), 24 - system_height);
+}
+
 TEST_F(ListBoxTest, AFullListRefusesMoreWithErrSpace)
 {
     const std::uint16_t lb = list(lbs::notify);
@@ -361,13 +383,14 @@ TEST_F(ListBoxTest, MultiColumnListsScrollByColumns)
 {
     const std::uint16_t lb = list(ws::hscroll | lbs::multicolumn | lbs::sort, 3 * 16 + 2);
     const int h = send(lb, lb::getitemheight);
+    send(lb, lb::setcolumnwidth, 40);
+    for (int i = 0; i < 30; ++i)
+        add(lb, std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    // The rows that fit once the horizontal bar shows below them.
     Rect c;
     wm_.GetClientRect(lb, c);
     const int rows = c.height() / h;
-    send(lb, lb::setcolumnwidth, 40);
     const int columns = c.width() / 40;
-    for (int i = 0; i < 30; ++i)
-        add(lb, std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i));
     int lo = 0, hi = 0;
     wm_.GetScrollRange(lb, sb::horz, lo, hi);
     EXPECT_EQ(hi, (30 + rows - 1) / rows - columns);
@@ -476,6 +499,19 @@ TEST_F(ListBoxDirectories, DlgDirListChangesDirectoryAndDlgDirSelectGivesNamesTo
     path = "D:";
     ASSERT_TRUE(DlgDirList(wm_, panel, path, 7, 0, 0));
     EXPECT_EQ(dos.current_drive(), 3);
+
+    // The same for a drop-down list of directories and drives.
+    const std::uint16_t combo = make("COMBOBOX", cbs::dropdownlist | cbs::sort | cbs::hasstrings, 200, 40, 100, 80, 11);
+    path = "C:\\SUB\\*.*";
+    ASSERT_TRUE(DlgDirListComboBox(wm_, panel, path, 11, 9, 0xC010));
+    EXPECT_EQ(wm_.GetWindowText(label), "c:\\sub");
+    EXPECT_EQ(items(combo, true), (std::vector<std::string>{"[-c-]", "[-d-]", "[..]"}));
+    EXPECT_FALSE(DlgDirSelectComboBox(wm_, panel, chosen, 11));
+    send(combo, cb::setcursel, 2);
+    EXPECT_TRUE(DlgDirSelectComboBox(wm_, panel, chosen, 11));
+    EXPECT_EQ(chosen, "..\\");
+    EXPECT_EQ(wm_.send_text(combo, cb::dir, 0, "*.*"), 0); // the file, sorted first
+    EXPECT_EQ(item(combo, 0, true), "innen.txt");
 }
 
 } // namespace

@@ -79,6 +79,9 @@ TEST_P(ListControlsLook, ComboBoxes)
     const std::uint16_t disabled = control("COMBOBOX", combo_style, 230, 30, 100, 100, 3, {"grau"});
     const std::uint16_t dropped = control("COMBOBOX", combo_style, 10, 120, 140, 90, 4,
         {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"});
+    const std::uint16_t editable = control("COMBOBOX", ws::border | cbs::dropdown | cbs::hasstrings, 200, 130,
+        130, 80, 5, {"eins"});
+    wm_.SetWindowText(editable, "frei getippt");
     send(normal, cb::setcursel, 0);
     send(focused, cb::setcursel, 1);
     send(disabled, cb::setcursel, 0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <fstream>
 
 namespace zorv {
@@ -48,6 +50,28 @@ TEST(MemorySelectors, PointersMapOnlyIntoTheirOwnBlock)
     EXPECT_EQ(memory.resolve(pa, 1), nullptr);
     EXPECT_EQ(memory.GlobalAlloc(0, 0), 0);
     EXPECT_EQ(memory.GlobalAlloc(0, 65537), 0);
+}
+
+TEST(MemorySelectors, EverySelectorOnceInOrderThenTheFreedOnesOldestFirst)
+{
+    GlobalMemory memory;
+    std::vector<std::uint16_t> handles;
+    for (std::uint16_t h; (h = memory.GlobalAlloc(0, 1)) != 0;)
+        handles.push_back(h);
+    ASSERT_EQ(handles.size(), 4096u - 8u);
+    for (std::size_t i = 1; i < handles.size(); ++i)
+        ASSERT_EQ(handles[i], handles[i - 1] + 8);
+    EXPECT_EQ(memory.largest_free_block(), 0u);
+    const std::uint32_t far = memory.GlobalLock(handles[0]);
+    memory.resolve(far, 1)[0] = 42;
+    memory.GlobalFree(handles[200]);
+    memory.GlobalFree(handles[100]);
+    EXPECT_NE(memory.largest_free_block(), 0u);
+    EXPECT_EQ(memory.GlobalAlloc(0, 1), handles[200]);
+    EXPECT_EQ(memory.GlobalAlloc(0, 1), handles[100]);
+    EXPECT_EQ(memory.GlobalAlloc(0, 1), 0);
+    // Blocks stay where they are while the table fills.
+    EXPECT_EQ(memory.resolve(far, 1)[0], 42);
 }
 
 TEST(MemorySelectors, BudgetLimitsAllocation)

@@ -5,6 +5,8 @@
 #include "app/runtime.h"
 #include "platform/host/backend.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/user/control_messages.h"
+#include "platform/user/window_manager.h"
 #include "support/test_interpreter.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,28 @@ TEST_F(SdlWindow, FullScreenEnlargesByAWholeFactor)
     EXPECT_EQ(at(44, 83), 0u);
     EXPECT_EQ(at(40, 84), 0u);
     EXPECT_EQ(at(39, 80), 0u);
+}
+
+TEST_F(SdlWindow, EditFieldsCutCopyAndPasteThroughTheHostClipboard)
+{
+    Automation automation;
+    Platform platform(PlatformOptions{}, automation);
+    platform.set_host(make_sdl_backend(320, 200, "zorvrun"));
+    WindowManager& user = platform.user();
+    const std::uint16_t edit = user.CreateWindow("EDIT", "Gr\xFC\xDF" "e",
+        ws::popup | ws::visible | ws::border | es::multiline | es::autovscroll, 10, 10, 200, 60, 0, 0);
+    ASSERT_TRUE(edit);
+    user.SendMessage(edit, em::setsel, 0, static_cast<std::int32_t>(0xFFFF0000u));
+    user.SendMessage(edit, wm::copy, 0, 0);
+    char* copied = SDL_GetClipboardText();
+    ASSERT_TRUE(copied);
+    EXPECT_STREQ(copied, "Gr\xC3\xBC\xC3\x9F" "e");
+    SDL_free(copied);
+
+    // Host text has bare line feeds; the field gets CR LF.
+    SDL_SetClipboardText("eins\nzwei \xE2\x82\xAC");
+    user.SendMessage(edit, wm::paste, 0, 0);
+    EXPECT_EQ(user.GetWindowText(edit), "eins\r\nzwei \x80");
 }
 
 TEST_F(SdlWindow, ConsoleProgramRunsInTheWindow)

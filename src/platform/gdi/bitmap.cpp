@@ -11,8 +11,25 @@ Bitmap::Bitmap(int width, int height, std::uint32_t fill)
 {
 }
 
+Bitmap Bitmap::deferred(int width, int height, std::uint32_t fill)
+{
+    Bitmap b;
+    b.m_width = std::max(width, 0);
+    b.m_height = std::max(height, 0);
+    b.m_fill = fill;
+    b.m_deferred = true;
+    return b;
+}
+
+void Bitmap::make_pixels() const
+{
+    m_deferred = false;
+    m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, m_fill);
+}
+
 void Bitmap::reshape(int width, int height)
 {
+    m_deferred = false;
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
     m_pixels.resize(static_cast<std::size_t>(m_width) * m_height);
@@ -22,6 +39,12 @@ void Bitmap::reshape(int width, int height)
 void Bitmap::fill(const Rect& r, std::uint32_t p)
 {
     Rect c = r.intersect(bounds());
+    if (m_deferred && c == bounds()) {
+        // The whole surface still unmade: it becomes that colour, still without memory.
+        m_fill = p;
+        mark_dirty(c);
+        return;
+    }
     for (int y = c.top; y < c.bottom; ++y)
         std::fill(row(y) + c.left, row(y) + c.right, p);
     mark_dirty(c);

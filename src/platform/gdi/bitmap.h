@@ -20,13 +20,24 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, std::uint32_t fill = 0xFFFFFF);
+    // A surface of `width` x `height` pixels of `fill` whose memory is taken when a pixel is
+    // first read or drawn (a large screen that a run may never draw on costs nothing until
+    // then). It reads as the same pixels as one made at once.
+    static Bitmap deferred(int width, int height, std::uint32_t fill);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
     Rect bounds() const { return {0, 0, m_width, m_height}; }
-    std::uint32_t* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
+    std::uint32_t* row(int y)
+    {
+        if (m_deferred)
+            make_pixels();
+        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+    }
     const std::uint32_t* row(int y) const
     {
+        if (m_deferred)
+            make_pixels();
         return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
     }
     std::uint32_t pixel(int x, int y) const
@@ -56,12 +67,23 @@ public:
         m_dirty = {};
         return d;
     }
-    const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
+    const std::vector<std::uint32_t>& pixels() const
+    {
+        if (m_deferred)
+            make_pixels();
+        return m_pixels;
+    }
+    // True while a deferred surface has not taken its memory yet.
+    bool pixels_deferred() const { return m_deferred; }
 
 private:
+    void make_pixels() const;
     int m_width = 0;
     int m_height = 0;
-    std::vector<std::uint32_t> m_pixels;
+    // A deferred surface holds no pixels until first use; then all of them are m_fill.
+    mutable std::vector<std::uint32_t> m_pixels;
+    mutable bool m_deferred = false;
+    std::uint32_t m_fill = 0;
     Rect m_dirty;
 };
 

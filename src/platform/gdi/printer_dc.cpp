@@ -4,11 +4,8 @@
 #include "platform/host/automation.h"
 #include "platform/kernel/codepage.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#if ZORV_HAVE_CUPS
-#include <cups/cups.h>
-#endif
+#include "platform/gdi/print_backend/print_backend.h"
+#include "platform/host/runtime_module.h"
 
 #include <cctype>
 #include <cstdio>
@@ -48,6 +45,27 @@ std::string json_text(std::string_view s)
     return out + "\"";
 }
 
+// The printing back end's module, loaded with the first document; null (said once on standard
+// error) when it is missing.
+const PrintBackend* print_backend()
+{
+    static const PrintBackend* backend = [] () -> const PrintBackend* {
+        std::string error;
+        void* module = open_runtime_module("libzorvprint.so", error);
+        using Interface = int (*)();
+        using Table = const PrintBackend* (*)();
+        auto interface = reinterpret_cast<Interface>(runtime_module_entry(module, "zorv_print_backend_interface"));
+        auto table = reinterpret_cast<Table>(runtime_module_entry(module, "zorv_print_backend"));
+        if (module && (!interface || !table || interface() != print_backend_interface))
+            error = "libzorvprint.so belongs to another version of the runtime";
+        else if (module)
+            return table();
+        std::fprintf(stderr, "zorvrun: no printing: %s\n", error.c_str());
+        return nullptr;
+    }();
+    return backend;
+}
+
 // A PDF file of pages, each one picture of the page bitmap at the printer's resolution.
 class PdfWriter {
 public:
@@ -55,61 +73,41 @@ public:
     bool open(const std::string& path)
     {
         abort();
-        m_surface = cairo_pdf_surface_create(path.c_str(), points(printer_page_width_px, printer_dpi),
-            points(printer_page_height_px, printer_dpi));
-        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(m_surface);
-            m_surface = nullptr;
+        m_backend = print_backend();
+        if (!m_backend)
             return false;
-        }
+        m_pdf = m_backend->pdf_open(path.c_str(), points(printer_page_width_px, printer_dpi),
+            points(printer_page_height_px, printer_dpi));
+        if (!m_pdf)
+            return false;
         m_path = path;
         return true;
     }
     bool add_page(const Bitmap& page, int dpi)
     {
-        if (!m_surface || page.width() <= 0 || page.height() <= 0 || dpi <= 0)
+        if (!m_pdf || page.width() <= 0 || page.height() <= 0 || dpi <= 0)
             return false;
-        cairo_pdf_surface_set_size(m_surface, points(page.width(), dpi), points(page.height(), dpi));
         // A PDF page is white where nothing is drawn: only the part with ink goes in, as one
         // picture at the printer's resolution.
         const Rect ink = ink_of(page);
-        bool drawn = true;
-        if (!ink.empty()) {
-            // The page bitmap's pixels are 0x00RRGGBB words: cairo's RGB24 layout.
-            auto* data = reinterpret_cast<unsigned char*>(
-                const_cast<std::uint32_t*>(page.pixels().data() + static_cast<std::size_t>(ink.top) * page.width() + ink.left));
-            cairo_surface_t* image = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24,
-                ink.width(), ink.height(), page.width() * 4);
-            cairo_t* cr = cairo_create(m_surface);
-            cairo_scale(cr, 72.0 / dpi, 72.0 / dpi);
-            cairo_set_source_surface(cr, image, ink.left, ink.top);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            cairo_rectangle(cr, ink.left, ink.top, ink.width(), ink.height());
-            cairo_fill(cr);
-            drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-            cairo_destroy(cr);
-            cairo_surface_destroy(image);
-        }
-        cairo_surface_show_page(m_surface);
-        return drawn && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
+        return m_backend->pdf_add_page(m_pdf, page.pixels().data(), page.width(), page.height(), dpi,
+            ink.left, ink.top, ink.right, ink.bottom);
     }
     // Writes what is left; false when any write failed.
     bool finish()
     {
-        if (!m_surface)
+        if (!m_pdf)
             return false;
-        cairo_surface_finish(m_surface);
-        const bool ok = cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(m_surface);
-        m_surface = nullptr;
+        const bool ok = m_backend->pdf_finish(m_pdf);
+        m_pdf = nullptr;
         return ok;
     }
     void abort()
     {
-        if (!m_surface)
+        if (!m_pdf)
             return;
-        cairo_surface_destroy(m_surface);
-        m_surface = nullptr;
+        m_backend->pdf_discard(m_pdf);
+        m_pdf = nullptr;
         std::error_code ignored;
         std::filesystem::remove(m_path, ignored);
     }
@@ -137,7 +135,8 @@ private:
         }
         return bottom > top ? Rect{left, top, right, bottom} : Rect{};
     }
-    cairo_surface_t* m_surface = nullptr;
+    const PrintBackend* m_backend = nullptr;
+    void* m_pdf = nullptr;
     std::string m_path;
 };
 
@@ -220,13 +219,12 @@ public:
     {
         bool sent = false;
         if (m_pdf.finish()) {
-#if ZORV_HAVE_CUPS
-            const int job = cupsPrintFile(m_queue.c_str(), m_spool.c_str(), m_title.c_str(), 0, nullptr);
+            char error[512] = "";
+            const int job = print_backend()->cups_print_file(m_queue.c_str(), m_spool.c_str(), m_title.c_str(),
+                error, sizeof error);
             sent = job > 0;
             if (!sent)
-                std::fprintf(stderr, "zorvrun: CUPS queue %s refused the document: %s\n", m_queue.c_str(),
-                    cupsLastErrorString());
-#endif
+                std::fprintf(stderr, "zorvrun: CUPS queue %s refused the document: %s\n", m_queue.c_str(), error);
         }
         remove_spool();
         return sent;

@@ -68,7 +68,13 @@ public:
 
 // The headless screen: a framebuffer in memory, no input.
 std::unique_ptr<HostBackend> make_headless_backend();
-// An SDL2 window showing the screen; nothing when SDL is not built in or no display opens.
+// The revision of this interface that the window backend's module is built against; a module
+// of another revision is not used.
+constexpr int host_backend_interface = 1;
+// The window backend's module ("libzorvsdl.so"), loaded on the first call; false and `error`
+// when it is missing, does not load or was built for another revision of this interface.
+bool load_window_backend(std::string& error);
+// An SDL2 window showing the screen; nothing when the module is missing or no display opens.
 // `scale`: each screen pixel shown as scale x scale pixels (never blurred); `fullscreen`: the
 // whole display, the screen enlarged by the largest whole factor that fits. Mouse positions
 // come back in screen pixels either way.

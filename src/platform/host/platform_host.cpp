@@ -11,6 +11,7 @@
 #include "platform/kernel/profile_files.h"
 #include "platform/kernel/windows_modules.h"
 #include "platform/platform.h"
+#include "platform/user/sculpted_look.h"
 #include "platform/user/window_manager.h"
 
 #include <poll.h>
@@ -68,14 +69,16 @@ Platform::Platform(PlatformOptions options, Automation& automation)
         return m_version.major >= 4 || m_version.minor >= 95 ? dos::NameMode::long_names
                                                              : dos::NameMode::short_names;
     }));
-    m_clipboard.host_text = [this] { return m_host->clipboard_text(); };
-    m_clipboard.set_host_text = [this](const std::string& text) { return m_host->set_clipboard_text(text); };
+    m_clipboard.host_text = [this] { return host().clipboard_text(); };
+    m_clipboard.set_host_text = [this](const std::string& text) { return host().set_clipboard_text(text); };
     m_ports.on_write = [this](std::uint16_t port, std::uint16_t value, int width) {
         m_automation.log("{\"event\":\"port\",\"port\":" + std::to_string(port) + ",\"value\":"
             + std::to_string(value) + ",\"width\":" + std::to_string(width) + "}");
     };
     m_modules.add(std::make_unique<OdbcModule>(options.odbc_module));
     add_windows_modules(*this, m_modules, options.echo_module);
+    if (options.sculpted_look_module)
+        add_sculpted_look_modules(m_modules);
     m_modules.set_host_mappings(options.dll_mappings);
     m_modules.set_current_folder([this] { return dos::current_host_folder(m_dos); });
 }
@@ -99,12 +102,36 @@ void Platform::set_host(std::unique_ptr<HostBackend> host)
     }
 }
 
+void Platform::set_window_opener(std::function<std::unique_ptr<HostBackend>()> opener)
+{
+    m_window_opener = std::move(opener);
+}
+
+void Platform::open_pending_window()
+{
+    if (!m_window_opener)
+        return;
+    auto opener = std::move(m_window_opener);
+    m_window_opener = nullptr;
+    set_host(opener());
+}
+
+bool Platform::program_window_shown()
+{
+    for (std::uint16_t t : m_user->children(0))
+        if (m_user->IsWindowVisible(t) && !m_user->GetParent(t))
+            return true;
+    return false;
+}
+
 int Platform::ShowCursor(bool show) { return m_user->ShowCursor(show); }
 
 void Platform::poll_host()
 {
     // A release held back behind its press goes into the queue once the press is taken.
     m_user->release_held_input();
+    if (m_window_opener && program_window_shown())
+        open_pending_window();
     std::vector<HostEvent> events;
     m_host->poll(events);
     for (const HostEvent& e : events) {
@@ -144,6 +171,8 @@ bool Platform::WaitMessage(std::uint16_t main_window)
         m_main_window_hint = main_window;
     if (m_interrupt_flag && *m_interrupt_flag)
         return false;
+    // A program that waits for input waits for a person: the window is needed now.
+    open_pending_window();
     poll_host();
     if (!m_user->queue_empty() || m_user->input_held())
         return true;

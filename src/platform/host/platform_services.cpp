@@ -139,7 +139,7 @@ bool Platform::WinHelp(std::string_view file, int command, std::string_view key)
 void Platform::MessageBeep(int type)
 {
     m_automation.log("{\"event\":\"beep\",\"type\":" + std::to_string(type) + "}");
-    m_host->beep();
+    host().beep();
 }
 
 std::uint16_t Platform::program_manager_window()

@@ -17,11 +17,29 @@ constexpr std::uint16_t selector_of(std::uint16_t index) { return static_cast<st
 } // namespace
 
 GlobalMemory::GlobalMemory(std::size_t budget)
-    : m_blocks(selector_count)
-    , m_budget(budget)
+    : m_budget(budget)
 {
-    for (std::uint16_t i = first_selector_index; i < selector_count; ++i)
-        m_free.push_back(i);
+    // Room for every selector, taken as they are first handed out: the table does not move,
+    // and a run that allocates little touches little of it.
+    m_blocks.reserve(selector_count);
+    m_blocks.resize(first_selector_index);
+}
+
+bool GlobalMemory::selector_left() const
+{
+    return m_blocks.size() < selector_count || !m_free.empty();
+}
+
+std::uint16_t GlobalMemory::take_selector()
+{
+    // Never-used selectors go first, in order; then the freed ones, oldest first.
+    if (m_blocks.size() < selector_count) {
+        m_blocks.emplace_back();
+        return static_cast<std::uint16_t>(m_blocks.size() - 1);
+    }
+    std::uint16_t index = m_free.front();
+    m_free.pop_front();
+    return index;
 }
 
 const GlobalMemory::Block* GlobalMemory::block_of(std::uint16_t handle) const
@@ -36,10 +54,9 @@ const GlobalMemory::Block* GlobalMemory::block_of(std::uint16_t handle) const
 
 std::uint16_t GlobalMemory::GlobalAlloc(unsigned, std::uint32_t size)
 {
-    if (size == 0 || size > max_block_size || m_free.empty() || size > m_budget - m_in_use)
+    if (size == 0 || size > max_block_size || !selector_left() || size > m_budget - m_in_use)
         return 0;
-    std::uint16_t index = m_free.front();
-    m_free.pop_front();
+    std::uint16_t index = take_selector();
     Block& b = m_blocks[index];
     b.bytes.assign(size, 0);
     b.live = true;
@@ -126,7 +143,7 @@ std::uint32_t GlobalMemory::copy_text(std::uint32_t far_pointer, std::size_t cap
 
 std::uint32_t GlobalMemory::largest_free_block() const
 {
-    if (m_free.empty())
+    if (!selector_left())
         return 0;
     return static_cast<std::uint32_t>(std::min<std::size_t>(max_block_size, m_budget - m_in_use));
 }

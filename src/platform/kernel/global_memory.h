@@ -59,9 +59,11 @@ private:
         bool live = false;
     };
     const Block* block_of(std::uint16_t handle) const;
+    bool selector_left() const;
+    std::uint16_t take_selector();
 
     std::vector<Block> m_blocks;          // index = selector >> 3
-    std::deque<std::uint16_t> m_free;     // selector indexes, oldest first
+    std::deque<std::uint16_t> m_free;     // freed selector indexes, oldest first
     std::size_t m_budget;
     std::size_t m_in_use = 0;
 };

@@ -121,7 +121,12 @@ char32_t next_code_point(std::string_view s, std::size_t& i)
 OemCodePage::OemCodePage(int code_page)
     : m_code_page(code_page)
 {
-    std::string oem = "CP" + std::to_string(code_page);
+}
+
+void OemCodePage::build() const
+{
+    m_built = true;
+    std::string oem = "CP" + std::to_string(m_code_page);
     m_available = fill_table(m_to_oem, oem.c_str(), "CP1252")
         && fill_table(m_to_ansi, "CP1252", oem.c_str());
     fill_code_points(m_code_points, oem.c_str());
@@ -131,14 +136,15 @@ OemCodePage::OemCodePage(int code_page)
     }
 }
 
-std::string OemCodePage::AnsiToOem(std::string_view ansi) const { return through(m_to_oem, ansi); }
+std::string OemCodePage::AnsiToOem(std::string_view ansi) const { return through(ready().m_to_oem, ansi); }
 
-std::string OemCodePage::OemToAnsi(std::string_view oem) const { return through(m_to_ansi, oem); }
+std::string OemCodePage::OemToAnsi(std::string_view oem) const { return through(ready().m_to_ansi, oem); }
 
 std::uint8_t OemCodePage::byte_of(char32_t cp) const
 {
     if (cp < 0x80)
         return static_cast<std::uint8_t>(cp);
+    ready();
     for (std::size_t b = 128; b < 256; ++b)
         if (m_code_points[b] == cp)
             return static_cast<std::uint8_t>(b);
@@ -149,6 +155,7 @@ std::string OemCodePage::to_utf8(std::string_view oem) const
 {
     std::string out;
     out.reserve(oem.size() * 2);
+    ready();
     for (char c : oem)
         append_utf8(out, m_code_points[static_cast<std::uint8_t>(c)]);
     return out;
@@ -168,6 +175,7 @@ std::string OemCodePage::from_utf8(std::string_view utf8) const
 std::string OemCodePage::upper(std::string_view oem) const
 {
     std::string out(oem);
+    ready();
     for (char& c : out)
         c = static_cast<char>(m_upper[static_cast<std::uint8_t>(c)]);
     return out;

@@ -19,7 +19,7 @@ public:
     // False when iconv does not know the code page; AnsiToOem and OemToAnsi then map ASCII
     // only (other bytes become "?"), and OEM bytes above 127 stand for the Latin-1
     // characters of the same value.
-    bool available() const { return m_available; }
+    bool available() const { return ready().m_available; }
 
     // AnsiToOem and OemToAnsi: the text up to its first zero byte, converted byte by byte.
     // Bytes without a counterpart become "?"; the ASCII range maps to itself.
@@ -34,17 +34,27 @@ public:
     // capital letter.
     std::string upper(std::string_view oem) const;
 
-    char32_t code_point(std::uint8_t byte) const { return m_code_points[byte]; }
+    char32_t code_point(std::uint8_t byte) const { return ready().m_code_points[byte]; }
     // The OEM byte of a code point, or 0 when the code page has none.
     std::uint8_t byte_of(char32_t code_point) const;
 
 private:
+    // The tables come from iconv on first use: a run that converts nothing loads none of its
+    // modules.
+    const OemCodePage& ready() const
+    {
+        if (!m_built)
+            build();
+        return *this;
+    }
+    void build() const;
     int m_code_page;
-    bool m_available = false;
-    std::array<std::uint8_t, 256> m_to_oem{};
-    std::array<std::uint8_t, 256> m_to_ansi{};
-    std::array<char32_t, 256> m_code_points{};
-    std::array<std::uint8_t, 256> m_upper{};
+    mutable bool m_built = false;
+    mutable bool m_available = false;
+    mutable std::array<std::uint8_t, 256> m_to_oem{};
+    mutable std::array<std::uint8_t, 256> m_to_ansi{};
+    mutable std::array<char32_t, 256> m_code_points{};
+    mutable std::array<std::uint8_t, 256> m_upper{};
 };
 
 } // namespace zorv

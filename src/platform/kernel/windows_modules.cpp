@@ -3,6 +3,8 @@
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
 #include "platform/sound/sound_exports.h"
+#include "platform/user/control_messages.h"
+#include "platform/user/dialogs/dialog_manager.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_manager.h"
 
@@ -132,22 +134,16 @@ std::uint32_t user_find_window(Platform& p, const ParameterBlock& a)
     return 0;
 }
 
-// SendMessage: the texts of WM_SETTEXT and WM_GETTEXT are far pointers of the caller,
-// resolved here; every other message passes its parameters as numbers.
+// SendMessage: lParam goes to the window as the caller gave it; a message whose lParam is a
+// text or buffer (WM_SETTEXT, WM_GETTEXT, the controls' messages) resolves the far pointer
+// itself, bounded by the caller's block.
 std::uint32_t user_send_message(Platform& p, const ParameterBlock& a)
 {
     WindowManager& u = user(p);
     const std::uint16_t window = a.word(1);
-    const std::uint16_t message = a.word(2);
     if (!u.IsWindow(window))
         return 0;
-    if (message == wm::settext)
-        return boolean(u.SetWindowText(window, text_at(p, a.dword(4))));
-    if (message == wm::gettext) {
-        const int capacity = static_cast<std::int16_t>(a.word(3));
-        return capacity > 0 ? copy_text(p, a.dword(4), static_cast<std::size_t>(capacity), u.GetWindowText(window)) : 0;
-    }
-    return dx_ax(u.SendMessage(window, message, a.word(3), static_cast<std::int32_t>(a.dword(4))));
+    return dx_ax(u.SendMessage(window, a.word(2), a.word(3), static_cast<std::int32_t>(a.dword(4))));
 }
 
 std::uint32_t user_post_message(Platform& p, const ParameterBlock& a)
@@ -187,19 +183,23 @@ std::uint32_t user_get_system_metrics(Platform& p, const ParameterBlock& a)
     switch (a.integer(1)) {
     case 0: return word_result(p.options().screen_width);   // SM_CXSCREEN
     case 1: return word_result(p.options().screen_height);  // SM_CYSCREEN
-    case 2: return 17;                                      // SM_CXVSCROLL
-    case 3: return 17;                                      // SM_CYHSCROLL
+    case 2: return metrics::scroll_bar;                     // SM_CXVSCROLL
+    case 3: return metrics::scroll_bar;                     // SM_CYHSCROLL
     case 4: return metrics::caption + 1;                    // SM_CYCAPTION
     case 5: return metrics::border;                         // SM_CXBORDER
     case 6: return metrics::border;                         // SM_CYBORDER
     case 7: return metrics::dialog_frame;                   // SM_CXDLGFRAME
     case 8: return metrics::dialog_frame;                   // SM_CYDLGFRAME
+    case 9: return metrics::scroll_bar;                     // SM_CYVTHUMB
+    case 10: return metrics::scroll_bar;                    // SM_CXHTHUMB
     case 11: return 32;                                     // SM_CXICON
     case 12: return 32;                                     // SM_CYICON
     case 13: return 32;                                     // SM_CXCURSOR
     case 14: return 32;                                     // SM_CYCURSOR
     case 15: return metrics::menu + 1;                      // SM_CYMENU
     case 19: return 1;                                      // SM_MOUSEPRESENT
+    case 20: return metrics::scroll_bar;                    // SM_CYVSCROLL
+    case 21: return metrics::scroll_bar;                    // SM_CXHSCROLL
     case 32: return metrics::thick_frame;                   // SM_CXFRAME
     case 33: return metrics::thick_frame;                   // SM_CYFRAME
     default: return 0;
@@ -237,6 +237,136 @@ std::uint32_t user_win_help(Platform& p, const ParameterBlock& a)
     const int command = a.word(3);
     const std::string key = command == 0x0105 ? text_at(p, a.dword(4)) : std::string();
     return boolean(p.WinHelp(text_at(p, a.dword(2)), command, key));
+}
+
+// Dialogs and their controls.
+std::uint32_t user_get_dlg_item(Platform& p, const ParameterBlock& a) { return GetDlgItem(user(p), a.word(1), a.word(2)); }
+
+std::uint32_t user_send_dlg_item_message(Platform& p, const ParameterBlock& a)
+{
+    return dx_ax(SendDlgItemMessage(user(p), a.word(1), a.word(2), a.word(3), a.word(4),
+        static_cast<std::int32_t>(a.dword(5))));
+}
+
+std::uint32_t user_set_dlg_item_text(Platform& p, const ParameterBlock& a)
+{
+    SetDlgItemText(user(p), a.word(1), a.word(2), text_at(p, a.dword(3)));
+    return 0;
+}
+
+std::uint32_t user_get_dlg_item_text(Platform& p, const ParameterBlock& a)
+{
+    const int capacity = a.integer(4);
+    if (capacity <= 0 || !GetDlgItem(user(p), a.word(1), a.word(2)))
+        return 0;
+    return copy_text(p, a.dword(3), static_cast<std::size_t>(capacity), GetDlgItemText(user(p), a.word(1), a.word(2)));
+}
+
+std::uint32_t user_set_dlg_item_int(Platform& p, const ParameterBlock& a)
+{
+    SetDlgItemInt(user(p), a.word(1), a.word(2), a.word(3), a.word(4) != 0);
+    return 0;
+}
+
+// GetDlgItemInt: the number, and through the third parameter (when it points somewhere)
+// whether the text was one.
+std::uint32_t user_get_dlg_item_int(Platform& p, const ParameterBlock& a)
+{
+    bool ok = false;
+    const int value = GetDlgItemInt(user(p), a.word(1), a.word(2), ok, a.word(4) != 0);
+    if (!is_null(p, a.dword(3)))
+        write_words(p, a.dword(3), {ok ? 1 : 0});
+    return word_result(value);
+}
+
+std::uint32_t user_check_dlg_button(Platform& p, const ParameterBlock& a)
+{
+    CheckDlgButton(user(p), a.word(1), a.word(2), a.word(3));
+    return 0;
+}
+
+std::uint32_t user_is_dlg_button_checked(Platform& p, const ParameterBlock& a)
+{
+    return word_result(IsDlgButtonChecked(user(p), a.word(1), a.word(2)));
+}
+
+std::uint32_t user_check_radio_button(Platform& p, const ParameterBlock& a)
+{
+    CheckRadioButton(user(p), a.word(1), a.word(2), a.word(3), a.word(4));
+    return 0;
+}
+
+std::uint32_t user_get_next_dlg_tab_item(Platform& p, const ParameterBlock& a)
+{
+    return GetNextDlgTabItem(user(p), a.word(1), a.word(2), a.word(3) != 0);
+}
+
+std::uint32_t user_get_next_dlg_group_item(Platform& p, const ParameterBlock& a)
+{
+    return GetNextDlgGroupItem(user(p), a.word(1), a.word(2), a.word(3) != 0);
+}
+
+// The base units of the system font: x in the low word, y in the high word.
+std::uint32_t user_get_dialog_base_units(Platform& p, const ParameterBlock&)
+{
+    const DialogBaseUnits units = font_base_units(user(p), 0);
+    return static_cast<std::uint32_t>(units.x) | (static_cast<std::uint32_t>(units.y) << 16);
+}
+
+// MapDialogRect: the rectangle at the pointer from the dialog's units into pixels, in place.
+std::uint32_t user_map_dialog_rect(Platform& p, const ParameterBlock& a)
+{
+    const std::span<std::uint8_t> b = p.memory().bytes_from(a.dword(2));
+    if (b.size() < 8 || !user(p).IsWindow(a.word(1)))
+        return 0;
+    auto at = [&](std::size_t i) { return static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)); };
+    const Rect r = MapDialogRect(user(p), a.word(1), {at(0), at(1), at(2), at(3)});
+    write_words(p, a.dword(2), {r.left, r.top, r.right, r.bottom});
+    return 0;
+}
+
+std::uint32_t user_end_dialog(Platform& p, const ParameterBlock& a)
+{
+    EndDialog(user(p), a.word(1), a.integer(2));
+    return 0;
+}
+
+std::uint32_t user_set_window_word(Platform& p, const ParameterBlock& a) { return user(p).SetWindowWord(a.word(1), a.integer(2), a.word(3)); }
+std::uint32_t user_set_window_long(Platform& p, const ParameterBlock& a)
+{
+    return dx_ax(user(p).SetWindowLong(a.word(1), a.integer(2), static_cast<std::int32_t>(a.dword(3))));
+}
+
+// Scroll bars: a bar outside SB_HORZ, SB_VERT and SB_CTL does nothing.
+bool scroll_bar_kind(int bar) { return bar == sb::horz || bar == sb::vert || bar == sb::ctl; }
+
+std::uint32_t user_get_scroll_pos(Platform& p, const ParameterBlock& a)
+{
+    return scroll_bar_kind(a.integer(2)) ? word_result(user(p).GetScrollPos(a.word(1), a.integer(2))) : 0;
+}
+
+std::uint32_t user_set_scroll_pos(Platform& p, const ParameterBlock& a)
+{
+    if (!scroll_bar_kind(a.integer(2)))
+        return 0;
+    return word_result(user(p).SetScrollPos(a.word(1), a.integer(2), a.integer(3), a.word(4) != 0));
+}
+
+std::uint32_t user_set_scroll_range(Platform& p, const ParameterBlock& a)
+{
+    if (scroll_bar_kind(a.integer(2)))
+        user(p).SetScrollRange(a.word(1), a.integer(2), a.integer(3), a.integer(4), a.word(5) != 0);
+    return 0;
+}
+
+std::uint32_t user_get_scroll_range(Platform& p, const ParameterBlock& a)
+{
+    int minimum = 0, maximum = 0;
+    if (scroll_bar_kind(a.integer(2)))
+        user(p).GetScrollRange(a.word(1), a.integer(2), minimum, maximum);
+    write_words(p, a.dword(3), {minimum});
+    write_words(p, a.dword(4), {maximum});
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -480,6 +610,26 @@ std::vector<BuiltinExport> user_exports()
         {"MESSAGEBEEP", "%", user_message_beep},
         {"EXITWINDOWS", "&%", user_exit_windows},
         {"WINHELP", "%#%&", user_win_help},
+        {"GETDLGITEM", "%%", user_get_dlg_item},
+        {"SENDDLGITEMMESSAGE", "%%%%&", user_send_dlg_item_message},
+        {"SETDLGITEMTEXT", "%%#", user_set_dlg_item_text},
+        {"GETDLGITEMTEXT", "%%#%", user_get_dlg_item_text},
+        {"SETDLGITEMINT", "%%%%", user_set_dlg_item_int},
+        {"GETDLGITEMINT", "%%#%", user_get_dlg_item_int},
+        {"CHECKDLGBUTTON", "%%%", user_check_dlg_button},
+        {"ISDLGBUTTONCHECKED", "%%", user_is_dlg_button_checked},
+        {"CHECKRADIOBUTTON", "%%%%", user_check_radio_button},
+        {"ENDDIALOG", "%%", user_end_dialog},
+        {"GETNEXTDLGTABITEM", "%%%", user_get_next_dlg_tab_item},
+        {"GETNEXTDLGGROUPITEM", "%%%", user_get_next_dlg_group_item},
+        {"GETDIALOGBASEUNITS", "", user_get_dialog_base_units},
+        {"MAPDIALOGRECT", "%#", user_map_dialog_rect},
+        {"SETWINDOWWORD", "%%%", user_set_window_word},
+        {"SETWINDOWLONG", "%%&", user_set_window_long},
+        {"GETSCROLLPOS", "%%", user_get_scroll_pos},
+        {"SETSCROLLPOS", "%%%%", user_set_scroll_pos},
+        {"SETSCROLLRANGE", "%%%%%", user_set_scroll_range},
+        {"GETSCROLLRANGE", "%%##", user_get_scroll_range},
     };
 }
 

@@ -61,8 +61,18 @@ void WindowManager::draw_frame(std::uint16_t window)
 {
     settle();
     Window* w = find(window);
-    if (!w || (w->style & ws::child) || !IsWindowVisible(window) || window == m_desktop)
+    if (!w || !IsWindowVisible(window) || window == m_desktop)
         return;
+    if (w->style & ws::child) {
+        // A child's frame: the border line and its own scroll bars.
+        if (client_area_in_window(*w).left > 0) {
+            const std::uint16_t dc = m_gdi.window_dc(window, true);
+            FramePainter{m_gdi, dc}.outline({0, 0, w->rect.width(), w->rect.height()}, black);
+            m_gdi.DeleteDC(dc);
+        }
+        draw_scroll_bars(window);
+        return;
+    }
     std::uint16_t dc = m_gdi.window_dc(window, true);
     FramePainter p{m_gdi, dc};
     m_gdi.SelectObject(dc, m_gdi.GetStockObject(stock::system_font));
@@ -74,6 +84,13 @@ void WindowManager::draw_frame(std::uint16_t window)
         if (frame > 1) {
             for (int i = 1; i < frame - 1; ++i)
                 p.outline({i, i, all.right - i, all.bottom - i}, light_grey);
+            if (w->sculpted) {
+                // The sculpted look raises the frame: lit above and left, shaded below and right.
+                p.fill({1, 1, all.right - 1, 2}, white);
+                p.fill({1, 1, 2, all.bottom - 1}, white);
+                p.fill({1, all.bottom - 2, all.right - 1, all.bottom - 1}, dark_grey);
+                p.fill({all.right - 2, 1, all.right - 1, all.bottom - 1}, dark_grey);
+            }
             p.outline({frame - 1, frame - 1, all.right - frame + 1, all.bottom - frame + 1}, black);
         }
         if (w->style & ws::thickframe) {
@@ -161,6 +178,7 @@ void WindowManager::draw_frame(std::uint16_t window)
         p.fill({frame, bar.bottom, all.right - frame, bar.bottom + 1}, black);
     }
     m_gdi.DeleteDC(dc);
+    draw_scroll_bars(window);
 }
 
 void WindowManager::DrawMenuBar(std::uint16_t window)

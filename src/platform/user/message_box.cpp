@@ -64,7 +64,7 @@ int Platform::MessageBox(std::uint16_t, std::string_view text, std::string_view 
         for (int b : buttons_of(style))
             if (b == id)
                 answer = id;
-    } else if (m_host->interactive()) {
+    } else if (host().interactive()) {
         // A person answers in the window: the window system's own box; scripted answers
         // still come first.
         const auto buttons = buttons_of(style);

@@ -200,6 +200,9 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
                 true);
         else if (wparam == ht::sysmenu)
             track_system_menu(top_level_of(window));
+        else if (wparam == ht::vscroll || wparam == ht::hscroll)
+            track_scroll_bar(window, wparam == ht::vscroll ? sb::vert : sb::horz,
+                {static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)});
         else if (wparam == ht::minbutton)
             PostMessage(window, wm::syscommand, sc::minimize, 0);
         else if (wparam == ht::maxbutton)
@@ -221,6 +224,8 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
         }
         return 0;
     case wm::nclbuttondblclk:
+        if (wparam == ht::vscroll || wparam == ht::hscroll)
+            return DefWindowProc(window, wm::nclbuttondown, wparam, lparam);
         if (wparam == ht::sysmenu)
             PostMessage(window, wm::syscommand, sc::close, 0);
         return 0;

@@ -49,6 +49,11 @@ Rect WindowManager::client_area_in_window(const Window& w) const
         c.top += metrics::caption + 1;
     if (top && w.menu)
         c.top += metrics::menu + 1;
+    // The window's own scroll bars take their width off the client area.
+    if (w.style & ws::vscroll)
+        c.right -= metrics::scroll_bar - 1;
+    if (w.style & ws::hscroll)
+        c.bottom -= metrics::scroll_bar - 1;
     if (c.right < c.left)
         c.right = c.left;
     if (c.bottom < c.top)
@@ -356,6 +361,9 @@ int WindowManager::hit_test(std::uint16_t window, Point p) const
     Rect c = client_area_in_window(*w).offset(sr.left, sr.top);
     if (c.contains(p))
         return ht::client;
+    for (int bar : {sb::vert, sb::horz})
+        if (scroll_bar_rect(*w, bar).offset(sr.left, sr.top).contains(p))
+            return bar == sb::vert ? ht::vscroll : ht::hscroll;
     if (!is_top_level(*w))
         return ht::border;
     const int frame = c.left - sr.left;

@@ -18,7 +18,7 @@ namespace zorv {
 using namespace window_internal;
 
 WindowManager::WindowManager(int screen_width, int screen_height)
-    : m_screen(screen_width, screen_height, 0x008080)
+    : m_screen(Bitmap::deferred(screen_width, screen_height, 0x008080))
     , m_gdi(*this)
 {
     WindowClass desktop;
@@ -134,9 +134,17 @@ std::uint16_t WindowManager::CreateWindow(std::string_view class_name, std::stri
     w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w.restored = w.rect;
     w.extra.assign(static_cast<std::size_t>(std::max(c->window_bytes, 0)), 0);
+    // A window made with its own scroll bars starts with their classic range.
+    if (style & ws::vscroll)
+        w.vscroll.maximum = 100;
+    if (style & ws::hscroll)
+        w.hscroll.maximum = 100;
     if (style & ws::child) {
         w.parent = parent;
         w.id = menu_or_id;
+        // A control made on a dialog of the sculpted look takes the look too.
+        if (const Window* p = find(parent); p && p->dialog && p->sculpted)
+            w.sculpted = true;
     } else {
         w.owner = find(parent) ? parent : 0;
         w.menu = IsMenu(menu_or_id) ? menu_or_id : 0;

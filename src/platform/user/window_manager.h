@@ -57,6 +57,8 @@ inline constexpr int client = 1;
 inline constexpr int caption = 2;
 inline constexpr int sysmenu = 3;
 inline constexpr int menu = 5;
+inline constexpr int hscroll = 6;
+inline constexpr int vscroll = 7;
 inline constexpr int minbutton = 8;
 inline constexpr int maxbutton = 9;
 inline constexpr int border = 18;
@@ -69,6 +71,9 @@ inline constexpr int thick_frame = 4;
 inline constexpr int dialog_frame = 4;
 inline constexpr int caption = 19; // without the line below it
 inline constexpr int menu = 18;    // without the line below it
+// A window's own scroll bar and a scroll-bar arrow: 17 pixels, of which one overlaps the
+// window's border, so the client area loses 16.
+inline constexpr int scroll_bar = 17;
 } // namespace metrics
 
 // The edges a sizing drag moves.
@@ -87,6 +92,10 @@ struct ScrollState {
     int minimum = 0;
     int maximum = 0;
     int pos = 0;
+    // While the mouse holds it: the part pressed (0 none, 1 line up, 2 page up, 3 thumb,
+    // 4 page down, 5 line down) and the dragged thumb's edge from the bar's start.
+    int pressed = 0;
+    std::optional<int> drag_edge;
 };
 
 struct Window {
@@ -194,6 +203,15 @@ public:
     void SetScrollRange(std::uint16_t window, int bar, int minimum, int maximum, bool redraw);
     void GetScrollRange(std::uint16_t window, int bar, int& minimum, int& maximum) const;
     void ShowScrollBar(std::uint16_t window, int bar, bool show);
+    // Where a window's own bar (sb::horz / sb::vert) lies in its window rectangle; empty when
+    // the window does not show it.
+    Rect scroll_bar_rect(const Window& w, int bar) const;
+    // Draws the window's own bars (and the box in the corner between two) in its frame.
+    void draw_scroll_bars(std::uint16_t window);
+    // The left button pressed on one of the window's own bars at a screen point: tracked
+    // until let go, the requests sent to the window (WM_HSCROLL / WM_VSCROLL, lParam's high
+    // word 0).
+    void track_scroll_bar(std::uint16_t window, int bar, Point screen_point);
     bool GetWindowRect(std::uint16_t window, Rect& rect) const;
     bool GetClientRect(std::uint16_t window, Rect& rect) const;
     bool ClientToScreen(std::uint16_t window, Point& point) const;

@@ -21,6 +21,12 @@ bool WindowManager::InvalidateRect(std::uint16_t window, const Rect* rect, bool 
     Rect r = rect ? rect->intersect(client) : client;
     w->update.add(r);
     w->erase = w->erase || erase;
+    // Without WS_CLIPCHILDREN the parent's painting covers its children there: they paint
+    // again after it (frame and all).
+    if (!(w->style & ws::clipchildren) && !r.empty())
+        for (std::uint16_t child : children(window))
+            if (const Window* cw = find(child); cw && (cw->style & ws::visible) && !cw->rect.intersect(r).empty())
+                InvalidateRect(child, nullptr, erase);
     return true;
 }
 
@@ -50,6 +56,13 @@ std::uint16_t WindowManager::BeginPaint(std::uint16_t window, Rect& paint_rect)
     if (!w)
         return 0;
     paint_rect = w->update.bounds();
+    // A child draws its frame (border, scroll bars) when it paints.
+    if ((w->style & ws::child) && client_area_in_window(*w) != Rect{0, 0, w->rect.width(), w->rect.height()}) {
+        draw_frame(window);
+        w = find(window);
+        if (!w)
+            return 0;
+    }
     const bool erase = w->erase;
     w->update = Region();
     w->erase = false;

@@ -21,8 +21,4 @@ public:
 
 std::unique_ptr<HostBackend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
 
-#ifndef ZORV_HAVE_SDL
-std::unique_ptr<HostBackend> make_sdl_backend(int, int, const std::string&, int, bool) { return nullptr; }
-#endif
-
 } // namespace zorv

@@ -1,6 +1,8 @@
 // The window backend: an SDL2 window shows the screen; the person's keys, mouse, closing and
 // resizing come back as host events. Presenting follows the display's pace (a frame at most
 // every few milliseconds), so fast console output costs one upload per frame, not per line.
+// Built as a module of its own, loaded when the first window is shown: a headless run loads
+// none of the window system's libraries.
 
 #include "platform/host/backend.h"
 #include "platform/host/german_keys.h"
@@ -466,7 +468,7 @@ static void no_bus_autolaunch()
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir + "/bus").c_str(), 1);
 }
 
-std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_height, const std::string& title,
+static std::unique_ptr<HostBackend> open_sdl_window(int screen_width, int screen_height, const std::string& title,
     int scale, bool fullscreen)
 {
     scale = std::clamp(scale, 1, 8);
@@ -514,3 +516,15 @@ std::unique_ptr<HostBackend> make_sdl_backend(int screen_width, int screen_heigh
 }
 
 } // namespace zorv
+
+// The module's entries, found by name when the runtime loads it.
+extern "C" __attribute__((visibility("default"))) int zorv_window_backend_interface()
+{
+    return zorv::host_backend_interface;
+}
+
+extern "C" __attribute__((visibility("default"))) zorv::HostBackend* zorv_open_window_backend(
+    int screen_width, int screen_height, const char* title, int scale, int fullscreen)
+{
+    return zorv::open_sdl_window(screen_width, screen_height, title ? title : "", scale, fullscreen != 0).release();
+}

@@ -278,14 +278,10 @@ private:
             const int box_x = left_text ? r.right - box : r.left;
             const int box_y = r.top + (r.height() - box) / 2;
             const Rect box_rect{box_x, box_y, box_x + box, box_y + box};
-            const bool held = m_pushed;
             if (radio())
-                p.radio_button(box_rect, m_check != 0, look3d);
+                p.radio_button(box_rect, m_check != 0, look3d, m_pushed);
             else
-                p.check_box(box_rect, m_check != 0, m_check == 2 || !enabled(), look3d);
-            if (held) // pushed: the box's frame drawn twice as thick
-                p.outline({box_rect.left + 1, box_rect.top + 1, box_rect.right - 1, box_rect.bottom - 1},
-                    radio() ? dark_grey : black);
+                p.check_box(box_rect, m_check != 0, m_check == 2 || !enabled(), look3d, m_pushed);
             const int text_x = left_text ? r.left : box_x + box + label_gap;
             const int text_y = r.top + (r.height() - text_h) / 2;
             draw_label(text_x, text_y, ink);
@@ -295,8 +291,7 @@ private:
         }
         default: {
             // Push buttons (owner-drawn and user buttons look the same here).
-            const std::uint16_t outside = brush;
-            p.fill(r, outside);
+            p.fill(r, brush); // what shows at the cut corners
             const bool is_default = kind() == bs::defpushbutton;
             p.push_button(r, m_pushed, is_default);
             const int shift = m_pushed ? 1 : 0;

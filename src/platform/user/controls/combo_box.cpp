@@ -4,7 +4,9 @@
 // popup that shows below the field while dropped. While it is dropped the combo box holds
 // the mouse capture and keeps the focus, so the dialog stays active and every click comes
 // here: on the list it chooses, elsewhere it closes the list.
-// The edit part of CBS_SIMPLE and CBS_DROPDOWN is a plain text typed into at its end.
+// The edit part of CBS_SIMPLE and CBS_DROPDOWN is an "EDIT" child in the field, subclassed so
+// that the keys of the list (Up, Down, F4, Alt+Down, and Enter and Escape while dropped) reach
+// the combo box; the focus lives in it while the combo box has the focus.
 
 #include "platform/kernel/global_memory.h"
 #include "platform/user/classic_colours.h"
@@ -54,12 +56,7 @@ private:
     void create();
     int measure_field();
     void fit_field();
-    Rect client() const
-    {
-        Rect c;
-        user().GetClientRect(window(), c);
-        return c;
-    }
+    Rect client() const { return control_inside(user(), window()); }
     Rect field() const
     {
         Rect c = client();
@@ -84,6 +81,14 @@ private:
     // Selects `index` (the field follows); with `tell` CBN_SELCHANGE when it changed.
     void choose(int index, bool tell);
     void sync_edit();
+    void make_edit();
+    Rect edit_rect() const;
+    std::int32_t edit_proc(const WindowProc& original, std::uint16_t edit, std::uint16_t message,
+        std::uint16_t wparam, std::int32_t lparam);
+    // Whether a window is this combo box or one of its parts.
+    bool ours(std::uint16_t window) const { return window && (window == this->window() || window == m_edit || window == m_list); }
+    void focus_in();
+    void focus_out(std::uint16_t to);
     void on_key(std::uint16_t key);
     void on_char(std::uint8_t c);
     void on_button_down(Point p);
@@ -100,8 +105,9 @@ private:
     bool m_dropped = false;
     bool m_resizing = false;
     int m_before = -1;     // the selection when the list dropped down
-    std::string m_edit;    // the edit part of the simple and drop-down kinds
-    std::size_t m_limit = 0;
+    std::uint16_t m_edit = 0; // the edit part of the simple and drop-down kinds
+    std::string m_title;      // the text the window was created with
+    bool m_focused = false;   // the focus is on the combo box or one of its parts
 };
 
 void ComboBox::create()
@@ -110,7 +116,11 @@ void ComboBox::create()
     const Window* w = self();
     if (!w)
         return;
+    // The scroll-bar styles are the list's; the combo box itself shows no bars of its own.
+    if (Window* own = self())
+        own->style &= ~(ws::vscroll | ws::hscroll);
     m_full_height = w->rect.height();
+    const int width = w->rect.width();
     m_field_height = measure_field();
     std::uint32_t list_style = lbs::hasstrings | ws::border | ws::vscroll;
     if (style() & cbs::sort)
@@ -119,17 +129,108 @@ void ComboBox::create()
         list_style |= lbs::disablenoscroll;
     const Rect c = client();
     if (drop_down()) {
-        m_list = u.CreateWindow("LISTBOX", "", ws::popup | list_style, 0, 0, w->rect.width(),
+        m_list = u.CreateWindow("LISTBOX", "", ws::popup | list_style, 0, 0, width,
             std::max(m_full_height - m_field_height, 1), 0, 0);
         fit_field();
     } else {
         m_list = u.CreateWindow("LISTBOX", "", ws::child | ws::visible | lbs::notify | list_style, 0,
             m_field_height, c.width(), std::max(c.height() - m_field_height, 1), window(), 1000);
     }
-    if (Window* lw = u.find(m_list))
-        lw->sculpted = w->sculpted;
-    if (list_only())
-        m_edit.clear();
+    // Creating a window may move the window table: `w` is looked up again.
+    if (Window* lw = u.find(m_list); lw && self())
+        lw->sculpted = self()->sculpted;
+    if (!list_only())
+        make_edit();
+}
+
+Rect ComboBox::edit_rect() const
+{
+    Rect r = field();
+    const Rect b = button();
+    if (!b.empty())
+        r.right = b.left - 1;
+    return {r.left + 1, r.top + 1, std::max(r.left + 1, r.right - 1), std::max(r.top + 1, r.bottom - 1)};
+}
+
+void ComboBox::make_edit()
+{
+    WindowManager& u = user();
+    const Rect r = edit_rect();
+    m_edit = u.CreateWindow("EDIT", m_title, ws::child | ws::visible | es::autohscroll, r.left, r.top,
+        r.width(), r.height(), window(), 1001);
+    Window* ew = u.find(m_edit);
+    const WindowClass* edit_class = u.find_class("EDIT");
+    if (!ew || !edit_class)
+        return;
+    if (const Window* w = self())
+        ew->sculpted = w->sculpted;
+    // The combo box may go first: the subclass finds it by its handle each time.
+    const WindowProc original = edit_class->proc;
+    const std::uint16_t combo = window();
+    WindowManager* um = &u;
+    ew->proc = [um, combo, original](std::uint16_t edit, std::uint16_t message, std::uint16_t wparam, std::int32_t lparam) {
+        auto* self = dynamic_cast<ComboBox*>(um->control_of(combo));
+        if (!self)
+            return original(edit, message, wparam, lparam);
+        std::shared_ptr<Control> keep = um->find(combo)->control;
+        return self->edit_proc(original, edit, message, wparam, lparam);
+    };
+}
+
+std::int32_t ComboBox::edit_proc(const WindowProc& original, std::uint16_t edit, std::uint16_t message,
+    std::uint16_t wparam, std::int32_t lparam)
+{
+    switch (message) {
+    case wm::keydown:
+        if (wparam == vk::f4 || wparam == vk::up || wparam == vk::down
+            || (m_dropped && (wparam == vk::return_ || wparam == vk::escape || wparam == 0x21 || wparam == 0x22))) {
+            on_key(wparam);
+            return 0;
+        }
+        break;
+    case wm::syskeydown:
+        if ((wparam == vk::down || wparam == vk::up) && (lparam & (1 << 29)))
+            return on_message(message, wparam, lparam);
+        break;
+    case wm::char_:
+        // Enter and Escape of a dropped list are not text.
+        if (m_dropped && (wparam == '\r' || wparam == 27))
+            return 0;
+        break;
+    case wm::getdlgcode:
+        return original(edit, message, wparam, lparam) | (m_dropped ? dlgc::wantallkeys : 0);
+    case wm::setfocus: {
+        const std::int32_t r = original(edit, message, wparam, lparam);
+        focus_in();
+        return r;
+    }
+    case wm::killfocus: {
+        const std::int32_t r = original(edit, message, wparam, lparam);
+        focus_out(wparam);
+        return r;
+    }
+    default: break;
+    }
+    return original(edit, message, wparam, lparam);
+}
+
+void ComboBox::focus_in()
+{
+    if (m_focused)
+        return;
+    m_focused = true;
+    invalidate();
+    notify(cbn::setfocus);
+}
+
+void ComboBox::focus_out(std::uint16_t to)
+{
+    if (ours(to) || !m_focused)
+        return;
+    m_focused = false;
+    close(false);
+    invalidate();
+    notify(cbn::killfocus);
 }
 
 int ComboBox::measure_field()
@@ -155,9 +256,10 @@ void ComboBox::fit_field()
 void ComboBox::set_text(std::string_view text)
 {
     if (!list_only()) {
-        m_edit = std::string(text);
-        if (m_limit && m_edit.size() > m_limit)
-            m_edit.resize(m_limit);
+        if (m_edit)
+            user().SetWindowText(m_edit, text);
+        else
+            m_title = std::string(text); // at creation, before the edit part is made
         return;
     }
     if (ListBox* l = list()) {
@@ -170,7 +272,7 @@ void ComboBox::set_text(std::string_view text)
 std::string ComboBox::text() const
 {
     if (!list_only())
-        return m_edit;
+        return m_edit ? user().GetWindowText(m_edit) : m_title;
     const ListBox* l = list();
     return l && l->entries().valid(l->current()) ? l->entries().at(l->current()).text : std::string();
 }
@@ -180,8 +282,10 @@ void ComboBox::sync_edit()
     if (list_only())
         return;
     const ListBox* l = list();
-    if (l && l->entries().valid(l->current()))
-        m_edit = l->entries().at(l->current()).text;
+    if (m_edit && l && l->entries().valid(l->current())) {
+        user().SetWindowText(m_edit, l->entries().at(l->current()).text);
+        user().SendMessage(m_edit, em::setsel, 0, static_cast<std::int32_t>(0xFFFF0000u));
+    }
 }
 
 void ComboBox::choose(int index, bool tell)
@@ -273,15 +377,29 @@ void ComboBox::on_button_down(Point p)
         bool over = false;
         const int index = dropped_entry_at(p, over);
         if (over) {
-            if (index >= 0)
+            if (index >= 0) {
                 list()->set_current(index);
+                return;
+            }
+            // The list's own frame: its scroll bar works as ever, and the capture comes back
+            // to the combo box after it.
+            Point screen = p;
+            u.ClientToScreen(window(), screen);
+            const int hit = u.hit_test(m_list, screen);
+            if (hit != ht::client) {
+                u.SendMessage(m_list, wm::nclbuttondown, static_cast<std::uint16_t>(hit),
+                    static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(screen.y)) << 16)
+                        | static_cast<std::uint16_t>(screen.x)));
+                if (m_dropped && u.IsWindow(window()) && u.GetCapture() != window())
+                    u.SetCapture(window());
+            }
             return;
         }
         // The field closes the list as the choice stands; anywhere else cancels it.
         close(field().contains(p));
         return;
     }
-    if (!has_focus())
+    if (!m_focused)
         u.SetFocus(window());
     if (!u.IsWindow(window()))
         return;
@@ -296,8 +414,24 @@ void ComboBox::on_mouse_move(Point p)
     bool over = false;
     const int index = dropped_entry_at(p, over);
     ListBox* l = list();
-    if (index >= 0 && l && index != l->current())
-        l->set_current(index);
+    if (!l)
+        return;
+    if (index >= 0) {
+        if (index != l->current())
+            l->set_current(index);
+        return;
+    }
+    // Dragged above or below the list with the button held, the choice moves on that way
+    // and the list scrolls along.
+    Point screen = p;
+    user().ClientToScreen(window(), screen);
+    const Rect r = list_screen_rect();
+    if (user().GetKeyState(vk::lbutton) >= 0 || over || screen.x < r.left || screen.x >= r.right)
+        return;
+    if (screen.y >= r.bottom)
+        l->set_current(std::min(l->count() - 1, l->current() + 1));
+    else if (screen.y < r.top && !field().contains(p))
+        l->set_current(std::max(0, l->current() - 1));
 }
 
 void ComboBox::on_button_up(Point p)
@@ -360,36 +494,19 @@ void ComboBox::on_key(std::uint16_t key)
 
 void ComboBox::on_char(std::uint8_t c)
 {
+    // The edit kinds type into their edit part; a drop-down list jumps to the next entry
+    // that begins with the letter.
     ListBox* l = list();
-    if (!l || c == '\r' || c == 27)
+    if (!l || !list_only() || c < ' ')
         return;
-    if (list_only()) {
-        if (c < ' ')
-            return;
-        const char letter[1] = {static_cast<char>(c)};
-        const int found = l->entries().find(l->current(), std::string_view(letter, 1), false);
-        if (found < 0)
-            return;
-        if (m_dropped)
-            l->set_current(found);
-        else
-            choose(found, true);
+    const char letter[1] = {static_cast<char>(c)};
+    const int found = l->entries().find(l->current(), std::string_view(letter, 1), false);
+    if (found < 0)
         return;
-    }
-    if (c == '\b') {
-        if (m_edit.empty())
-            return;
-        m_edit.pop_back();
-    } else if (c >= ' ') {
-        if (m_limit && m_edit.size() >= m_limit)
-            return;
-        m_edit.push_back(static_cast<char>(c));
-    } else {
-        return;
-    }
-    invalidate();
-    notify(cbn::editupdate);
-    notify(cbn::editchange);
+    if (m_dropped)
+        l->set_current(found);
+    else
+        choose(found, true);
 }
 
 // ---- painting ----------------------------------------------------------------------------
@@ -401,7 +518,6 @@ void ComboBox::paint()
     const std::uint16_t dc = u.BeginPaint(window(), area);
     if (!dc)
         return;
-    paint_control_border(u, window());
     ControlPainter p(u.gdi(), dc, font());
     const Window* w = self();
     const bool sculpted = w && w->sculpted;
@@ -426,6 +542,12 @@ void ComboBox::paint()
         const int mid = (b.left + b.right) / 2 + shift;
         p.fill({mid - 3, arrow.bottom - 5 + shift, mid + 4, arrow.bottom - 4 + shift}, enabled() ? black : dark_grey);
     }
+    if (m_edit) {
+        // The edit part draws the text.
+        u.EndPaint(window());
+        paint_control_border(u, window());
+        return;
+    }
     const std::string shown = text();
     const int y = text_area.top + (text_area.height() - p.text_height()) / 2;
     const bool marked = has_focus() && !m_dropped && enabled();
@@ -441,6 +563,7 @@ void ComboBox::paint()
     else
         p.text(text_area.left + 3, y, shown, marked ? highlight_text : black, false);
     u.EndPaint(window());
+    paint_control_border(u, window());
 }
 
 // ---- messages ----------------------------------------------------------------------------
@@ -466,25 +589,38 @@ std::int32_t ComboBox::on_message(std::uint16_t message, std::uint16_t wparam, s
             const Rect c = client();
             u.MoveWindow(m_list, 0, m_field_height, c.width(), std::max(c.height() - m_field_height, 1));
         }
+        if (m_edit) {
+            const Rect r = edit_rect();
+            u.MoveWindow(m_edit, r.left, r.top, r.width(), r.height());
+        }
         return 0;
     case wm::setfont:
         Control::on_message(message, wparam, lparam);
         to_list(wm::setfont, wparam, 0);
+        if (m_edit)
+            u.SendMessage(m_edit, wm::setfont, wparam, 0);
         m_field_height = measure_field();
         fit_field();
+        if (m_edit) {
+            const Rect r = edit_rect();
+            u.MoveWindow(m_edit, r.left, r.top, r.width(), r.height());
+        }
         return 0;
     case wm::paint: paint(); return 0;
     case wm::erasebkgnd: return 1;
     case wm::getdlgcode:
         return dlgc::wantarrows | dlgc::wantchars | (m_dropped ? dlgc::wantallkeys : 0);
     case wm::setfocus:
-        invalidate();
-        notify(cbn::setfocus);
+        if (m_edit) {
+            // The focus lives in the edit part, with its whole text selected.
+            u.SetFocus(m_edit);
+            u.SendMessage(m_edit, em::setsel, 0, static_cast<std::int32_t>(0xFFFF0000u));
+            return 0;
+        }
+        focus_in();
         return 0;
     case wm::killfocus:
-        close(false);
-        invalidate();
-        notify(cbn::killfocus);
+        focus_out(wparam);
         return 0;
     case wm::enable:
         if (!wparam)
@@ -506,7 +642,27 @@ std::int32_t ComboBox::on_message(std::uint16_t message, std::uint16_t wparam, s
     case wm::lbuttondblclk: on_button_down(point_of(lparam)); return 0;
     case wm::mousemove: on_mouse_move(point_of(lparam)); return 0;
     case wm::lbuttonup: on_button_up(point_of(lparam)); return 0;
+    case wm::ctlcolor:
+        // The parts take the colours the combo box's parent gives.
+        return parent() ? u.SendMessage(parent(), message, wparam, lparam) : 0;
     case wm::command:
+        if (m_edit && static_cast<std::uint16_t>(lparam) == m_edit) {
+            const std::uint16_t code = static_cast<std::uint16_t>(static_cast<std::uint32_t>(lparam) >> 16);
+            if (code == en::change) {
+                // The list follows what is typed: to the first entry beginning with it.
+                ListBox* l = list();
+                const std::string typed = u.GetWindowText(m_edit);
+                if (l && !typed.empty() && (m_dropped || !drop_down())) {
+                    const int found = l->entries().find(-1, typed, false);
+                    if (found >= 0)
+                        l->set_current(found);
+                }
+                notify(cbn::editchange);
+            }
+            else if (code == en::update)
+                notify(cbn::editupdate);
+            return 0;
+        }
         // The list of the simple kind tells of the user's choices.
         if (lparam == static_cast<std::int32_t>((static_cast<std::uint32_t>(lbn::selchange) << 16) | m_list)) {
             sync_edit();
@@ -550,7 +706,8 @@ std::int32_t ComboBox::on_message(std::uint16_t message, std::uint16_t wparam, s
     case cb::getlbtextlen: return to_list(lb::gettextlen, wparam, 0);
     case cb::resetcontent:
         to_list(lb::resetcontent, 0, 0);
-        m_edit.clear();
+        if (m_edit)
+            u.SetWindowText(m_edit, "");
         invalidate();
         return cb::okay;
     case cb::findstring: return to_list(lb::findstring, wparam, lparam);
@@ -584,15 +741,16 @@ std::int32_t ComboBox::on_message(std::uint16_t message, std::uint16_t wparam, s
         return 1;
     }
     case cb::limittext:
-        if (list_only())
+        if (!m_edit)
             return cb::err;
-        m_limit = wparam;
+        u.SendMessage(m_edit, em::limittext, wparam, 0);
         return 1;
-    case cb::geteditsel:
-        if (list_only())
+    case cb::geteditsel: return m_edit ? u.SendMessage(m_edit, em::getsel, 0, 0) : cb::err;
+    case cb::seteditsel:
+        if (!m_edit)
             return cb::err;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_edit.size()) << 16);
-    case cb::seteditsel: return list_only() ? cb::err : 1;
+        u.SendMessage(m_edit, em::setsel, 0, lparam);
+        return 1;
     default: return Control::on_message(message, wparam, lparam);
     }
 }

@@ -99,13 +99,14 @@ void ControlPainter::focus_frame(const Rect& r, Colour c)
     }
 }
 
-void ControlPainter::check_box(const Rect& r, bool checked, bool grey, bool sculpted)
+void ControlPainter::check_box(const Rect& r, bool checked, bool grey, bool sculpted, bool pushed)
 {
+    const Colour inside = grey || pushed ? light_grey : white;
     if (sculpted) {
         sunken_edge(r);
-        fill({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, grey ? light_grey : white);
+        fill({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, inside);
     } else {
-        fill(r, grey ? light_grey : white);
+        fill(r, inside);
         outline(r, black);
     }
     if (!checked)
@@ -120,13 +121,13 @@ void ControlPainter::check_box(const Rect& r, bool checked, bool grey, bool scul
     }
 }
 
-void ControlPainter::radio_button(const Rect& r, bool checked, bool sculpted)
+void ControlPainter::radio_button(const Rect& r, bool checked, bool sculpted, bool pushed)
 {
     // The circle of 12 pixels as rows of spans.
     static constexpr int span[12][2] = {{4, 8}, {2, 10}, {1, 11}, {1, 11}, {0, 12}, {0, 12},
         {0, 12}, {0, 12}, {1, 11}, {1, 11}, {2, 10}, {4, 8}};
     for (int row = 0; row < 12; ++row)
-        fill({r.left + span[row][0], r.top + row, r.left + span[row][1], r.top + row + 1}, white);
+        fill({r.left + span[row][0], r.top + row, r.left + span[row][1], r.top + row + 1}, pushed ? light_grey : white);
     for (int row = 0; row < 12; ++row) {
         const bool upper = row < 6;
         const Colour edge = sculpted ? (upper ? dark_grey : white) : black;

@@ -38,10 +38,12 @@ public:
     // The dotted frame of the focused control (in `c` over a marked background).
     void focus_frame(const Rect& r, Colour c = classic::black);
     // A check box square at r (13 x 13) with a cross when checked; `grey` (the third state
-    // or a disabled box) fills it light grey and draws the cross dark grey.
-    void check_box(const Rect& r, bool checked, bool grey, bool sculpted);
-    // A radio button circle at r (12 x 12) with its dot when checked.
-    void radio_button(const Rect& r, bool checked, bool sculpted);
+    // or a disabled box) fills it light grey and draws the cross dark grey, and so does
+    // `pushed` (held down by the mouse or the space bar) with the cross black.
+    void check_box(const Rect& r, bool checked, bool grey, bool sculpted, bool pushed = false);
+    // A radio button circle at r (12 x 12) with its dot when checked; light grey inside when
+    // `pushed`.
+    void radio_button(const Rect& r, bool checked, bool sculpted, bool pushed = false);
     // A filled triangle in the middle of r pointing up, down, left or right (0..3).
     void arrow(const Rect& r, int direction, Colour c);
 

@@ -47,6 +47,7 @@ public:
                 : (s & es::lowercase)        ? EditText::Case::lower
                                              : EditText::Case::as_given);
         m_password = (s & es::password) && !multiline() ? '*' : 0;
+        m_bars = s & (ws::vscroll | ws::hscroll);
         refresh_widths();
     }
 
@@ -78,7 +79,7 @@ private:
     bool multiline() const { return style() & es::multiline; }
     bool read_only() const { return style() & es::readonly; }
     bool password() const { return m_password != 0 && !multiline(); }
-    bool wraps() const { return multiline() && !(style() & (es::autohscroll | ws::hscroll)); }
+    bool wraps() const { return multiline() && !((style() & es::autohscroll) || (m_bars & ws::hscroll)); }
     bool scrolls_horizontally() const { return !wraps(); }
 
     // ---- layout ----
@@ -212,12 +213,16 @@ private:
     {
         const Window* w = self();
         if (w && multiline()) {
-            if (w->style & ws::vscroll) {
+            // The bars the field was made with stay shown (without a thumb when there is
+            // nothing to scroll), though an empty range would hide them.
+            if (m_bars & ws::vscroll) {
                 user().SetScrollRange(window(), sb::vert, 0, static_cast<int>(max_top_line()), false);
+                user().ShowScrollBar(window(), sb::vert, true);
                 user().SetScrollPos(window(), sb::vert, static_cast<int>(m_top_line), true);
             }
-            if (w->style & ws::hscroll) {
+            if (m_bars & ws::hscroll) {
                 user().SetScrollRange(window(), sb::horz, 0, max_x_offset(), false);
+                user().ShowScrollBar(window(), sb::horz, true);
                 user().SetScrollPos(window(), sb::horz, m_x_offset, true);
             }
         }
@@ -229,7 +234,12 @@ private:
         if (!has_focus())
             return;
         const Point p = position_point(m_model.caret());
-        user().SetCaretPos(p.x, p.y);
+        // A caret scrolled out of the field goes where nothing shows it.
+        const Rect c = client();
+        if (p.x < c.left || p.x >= c.right || p.y + m_line_height <= c.top || p.y >= c.bottom)
+            user().SetCaretPos(-32000, -32000);
+        else
+            user().SetCaretPos(p.x, p.y);
     }
 
     // ---- changes ----
@@ -249,7 +259,7 @@ private:
         // What grows past the field is refused; what was past it already may shrink.
         if (fits && !multiline() && !(style() & es::autohscroll))
             fits = m_model.line_width(0) < format_rect().width() || m_model.line_width(0) <= before.line_width(0);
-        if (fits && multiline() && !(style() & (es::autovscroll | ws::vscroll)))
+        if (fits && multiline() && !((style() & es::autovscroll) || (m_bars & ws::vscroll)))
             fits = m_model.line_count() <= static_cast<std::size_t>(visible_lines())
                 || m_model.line_count() <= before.line_count();
         if (!fits) {
@@ -421,7 +431,15 @@ private:
         case key::prior: vertical(-visible_lines()); break;
         case key::next: vertical(visible_lines()); break;
         case key::home: move(ctrl ? 0 : l.start, shift); break;
-        case key::end: move(ctrl ? m_model.size() : l.start + l.length, shift); break;
+        case key::end: {
+            // On a wrapped line, before the blank it wrapped after: its end is where the next
+            // line starts, which would show the caret there.
+            std::size_t end = l.start + l.length;
+            if (l.soft && l.length > 0 && (m_model.text()[end - 1] == ' ' || m_model.text()[end - 1] == '\t'))
+                --end;
+            move(ctrl ? m_model.size() : end, shift);
+            break;
+        }
         case key::delete_:
             if (shift)
                 cut();
@@ -628,6 +646,7 @@ private:
     Rect m_format;
     bool m_tracking = false;
     bool m_created = false;
+    std::uint32_t m_bars = 0; // the scroll bars it was made with
 };
 
 std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::int32_t lparam)
@@ -672,8 +691,14 @@ std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::
         notify(en::killfocus);
         return 0;
     case wm::getdlgcode: {
+        // wParam: the key the dialog asks about. A multi-line field takes every key but Tab
+        // (Ctrl+Tab is a tab character), Escape, and Enter unless ES_WANTRETURN (Ctrl+Enter
+        // is a new line), which stay the dialog's.
         std::int32_t code = dlgc::wantchars | dlgc::hassetsel | dlgc::wantarrows;
-        if (multiline() && (style() & es::wantreturn))
+        const bool ctrl = user().GetKeyState(vk::control) < 0;
+        const bool dialogs = (wparam == vk::tab && !ctrl) || wparam == vk::escape
+            || (wparam == vk::return_ && !ctrl && !(style() & es::wantreturn));
+        if (multiline() && !dialogs)
             code |= dlgc::wantallkeys;
         return code;
     }

@@ -94,12 +94,16 @@ void EditText::move_caret(std::size_t caret, bool extend)
 void EditText::replace(std::size_t position, std::size_t count, std::string_view text, Merge merge)
 {
     const std::string removed = m_text.substr(position, count);
-    const bool joins = merge == Merge::typing && m_undo.valid && m_undo.typing && count == 0
-        && position == m_undo.position + m_undo.inserted.size();
-    if (joins) {
+    const bool same_kind = m_undo.valid && merge != Merge::no && m_undo.kind == merge;
+    if (same_kind && merge == Merge::typing && count == 0 && position == m_undo.position + m_undo.inserted.size()) {
         m_undo.inserted += text;
+    } else if (same_kind && merge == Merge::deleting && text.empty() && position + count == m_undo.position) {
+        m_undo.position = position; // Backspace again
+        m_undo.removed = removed + m_undo.removed;
+    } else if (same_kind && merge == Merge::deleting && text.empty() && position == m_undo.position) {
+        m_undo.removed += removed; // Delete again
     } else {
-        m_undo = {true, position, removed, std::string(text), merge == Merge::typing};
+        m_undo = {true, position, removed, std::string(text), merge};
     }
     m_text.replace(position, count, text);
     m_anchor = m_caret = position + text.size();
@@ -136,6 +140,8 @@ bool EditText::delete_backward()
         const std::size_t from = (m_caret >= 2 && m_text[m_caret - 2] == '\r' && m_text[m_caret - 1] == '\n')
             ? m_caret - 2 : m_caret - 1;
         m_anchor = from;
+        replace(from, m_caret - from, {}, Merge::deleting);
+        return true;
     }
     replace(selection_start(), selection_end() - selection_start(), {}, Merge::no);
     return true;
@@ -147,7 +153,8 @@ bool EditText::delete_forward()
         if (m_caret >= m_text.size())
             return false;
         const bool crlf = m_text[m_caret] == '\r' && m_caret + 1 < m_text.size() && m_text[m_caret + 1] == '\n';
-        m_anchor = m_caret + (crlf ? 2 : 1);
+        replace(m_caret, crlf ? 2 : 1, {}, Merge::deleting);
+        return true;
     }
     replace(selection_start(), selection_end() - selection_start(), {}, Merge::no);
     return true;
@@ -159,7 +166,7 @@ bool EditText::undo()
         return false;
     const UndoStep step = m_undo;
     m_text.replace(step.position, step.inserted.size(), step.removed);
-    m_undo = {true, step.position, step.inserted, step.removed, false};
+    m_undo = {true, step.position, step.inserted, step.removed, Merge::no};
     m_anchor = step.position;
     m_caret = step.position + step.removed.size();
     m_modified = true;

@@ -19,7 +19,10 @@ namespace zorv {
 class EditText {
 public:
     enum class Case { as_given, upper, lower };
-    enum class Merge { no, typing }; // typing: a character after the last typed one joins its undo step
+    // How a change joins the undo step before it: `typing`, a character typed right after the
+    // last typed one; `deleting`, a character deleted next to the last deleted one (Backspace
+    // or Delete held down). Either way one undo takes back the whole run.
+    enum class Merge { no, typing, deleting };
     enum class Inserted { all, part, none };
 
     // One line as shown: [start, start + length) are its characters; `next` is where the
@@ -112,7 +115,7 @@ private:
         std::size_t position = 0;
         std::string removed;  // the text that was there before
         std::string inserted; // the text put in its place
-        bool typing = false;
+        Merge kind = Merge::no;
     };
     void replace(std::size_t position, std::size_t count, std::string_view text, Merge merge);
     std::string in_case(std::string_view text) const;

@@ -26,8 +26,10 @@ Point point_of(std::int32_t lparam)
 
 ListBox::ListBox(WindowManager& user, std::uint16_t window) : Control(user, window)
 {
-    if (const Window* w = self())
+    if (const Window* w = self()) {
         m_bars = w->style & (ws::vscroll | ws::hscroll);
+        m_redraw = !(w->style & lbs::noredraw);
+    }
     measure();
 }
 
@@ -41,10 +43,24 @@ bool ListBox::is_selected(int index) const
     return multiple() ? m_list.at(index).selected : index == m_current;
 }
 
+// The rows keep the whole height (the sunken edge of the sculpted look lies over the first
+// and last pixel row, where the glyph cells are blank), so a list keeps its whole rows
+// whichever look it takes after it was made; left and right the edge is kept free.
 Rect ListBox::client() const
 {
+    Rect whole;
+    user().GetClientRect(window(), whole);
+    const Rect inside = control_inside(user(), window());
+    return {inside.left, whole.top, inside.right, whole.bottom};
+}
+
+Rect control_inside(WindowManager& user, std::uint16_t window)
+{
     Rect c;
-    user().GetClientRect(window(), c);
+    user.GetClientRect(window, c);
+    const Window* w = user.find(window);
+    if (w && w->sculpted && (w->style & ws::border) && c.width() > 2 && c.height() > 2)
+        c = {c.left + 1, c.top + 1, c.right - 1, c.bottom - 1};
     return c;
 }
 
@@ -64,10 +80,10 @@ Rect ListBox::entry_rect(int index) const
         const int width = m_column_width > 0 ? m_column_width : 15 * m_char_width;
         const int column = index / rows - m_top / rows;
         const int row = index % rows;
-        return {column * width, row * m_item_height, (column + 1) * width, (row + 1) * m_item_height};
+        return Rect{column * width, row * m_item_height, (column + 1) * width, (row + 1) * m_item_height}.offset(c.left, c.top);
     }
     const int y = (index - m_top) * m_item_height;
-    return {-m_x_offset, y, std::max(c.width(), m_extent) - m_x_offset, y + m_item_height};
+    return Rect{-m_x_offset, y, std::max(c.width(), m_extent) - m_x_offset, y + m_item_height}.offset(c.left, c.top);
 }
 
 int ListBox::entry_at(Point p) const
@@ -75,6 +91,7 @@ int ListBox::entry_at(Point p) const
     const Rect c = client();
     if (!c.contains(p))
         return -1;
+    p = {p.x - c.left, p.y - c.top};
     int index = 0;
     if (style() & lbs::multicolumn) {
         const int rows = rows_per_column();
@@ -208,7 +225,7 @@ void ListBox::set_top(int index)
         return;
     m_top = top;
     update_scroll_bars();
-    invalidate();
+    repaint();
 }
 
 void ListBox::ensure_visible(int index)
@@ -230,6 +247,25 @@ void ListBox::ensure_visible(int index)
         set_top(index - visible_rows() + 1);
 }
 
+namespace {
+
+// Sets one of the window's own bars, touching (and so redrawing) only what changes.
+void set_bar(WindowManager& u, std::uint16_t window, int bar, int last, int pos, bool show)
+{
+    int lo = 0, hi = 0;
+    u.GetScrollRange(window, bar, lo, hi);
+    if (lo != 0 || hi != last)
+        u.SetScrollRange(window, bar, 0, last, false);
+    if (u.GetScrollPos(window, bar) != pos || lo != 0 || hi != last)
+        u.SetScrollPos(window, bar, pos, true);
+    const std::uint32_t bit = bar == sb::vert ? ws::vscroll : ws::hscroll;
+    const Window* w = u.find(window);
+    if (w && ((w->style & bit) != 0) != show)
+        u.ShowScrollBar(window, bar, show);
+}
+
+} // namespace
+
 void ListBox::update_scroll_bars()
 {
     if (!m_redraw)
@@ -244,23 +280,17 @@ void ListBox::update_scroll_bars()
             if (m_bars & ws::hscroll) {
                 const int rows = rows_per_column();
                 const int last = max_top() / rows;
-                u.SetScrollRange(window(), sb::horz, 0, last, false);
-                u.SetScrollPos(window(), sb::horz, m_top / rows, true);
-                u.ShowScrollBar(window(), sb::horz, last > 0 || keep);
+                set_bar(u, window(), sb::horz, last, m_top / rows, last > 0 || keep);
             }
         } else {
             if (m_bars & ws::vscroll) {
                 const int last = max_top();
-                u.SetScrollRange(window(), sb::vert, 0, last, false);
-                u.SetScrollPos(window(), sb::vert, m_top, true);
-                u.ShowScrollBar(window(), sb::vert, last > 0 || keep);
+                set_bar(u, window(), sb::vert, last, m_top, last > 0 || keep);
             }
             if (m_bars & ws::hscroll) {
                 const int last = std::max(0, m_extent - client().width());
                 m_x_offset = std::clamp(m_x_offset, 0, last);
-                u.SetScrollRange(window(), sb::horz, 0, last, false);
-                u.SetScrollPos(window(), sb::horz, m_x_offset, true);
-                u.ShowScrollBar(window(), sb::horz, last > 0 || keep);
+                set_bar(u, window(), sb::horz, last, m_x_offset, last > 0 || keep);
             }
         }
         if ((style() & (ws::vscroll | ws::hscroll)) == before)
@@ -321,15 +351,14 @@ void ListBox::scroll(int bar, std::uint16_t request, int thumb)
     if (x != m_x_offset) {
         m_x_offset = x;
         update_scroll_bars();
-        invalidate();
+        repaint();
     }
 }
 
 void ListBox::changed()
 {
     update_scroll_bars();
-    if (m_redraw)
-        invalidate();
+    repaint();
 }
 
 // ---- selection ---------------------------------------------------------------------------
@@ -341,7 +370,7 @@ void ListBox::set_current(int index)
         m_caret = m_anchor = m_current;
         ensure_visible(m_current);
     }
-    invalidate();
+    repaint();
 }
 
 void ListBox::select_range(int from, int to, bool select)
@@ -375,7 +404,7 @@ void ListBox::move_to(int index, bool shift, bool ctrl)
         select_range(m_anchor, index, true);
         notify_selection();
     }
-    invalidate();
+    repaint();
 }
 
 void ListBox::on_key(std::uint16_t key)
@@ -402,7 +431,7 @@ void ListBox::on_key(std::uint16_t key)
         } else {
             m_list.at(m_caret).selected = !m_list.at(m_caret).selected;
             m_anchor = m_caret;
-            invalidate();
+            repaint();
             notify_selection();
         }
         break;
@@ -442,12 +471,12 @@ void ListBox::on_button(Point p, bool double_click)
         if (!double_click)
             e.selected = !e.selected;
         m_drag_select = e.selected;
-        invalidate();
+        repaint();
         notify_selection();
     } else if (ctrl && !shift) {
         m_caret = m_anchor = index;
         m_list.at(index).selected = !m_list.at(index).selected;
-        invalidate();
+        repaint();
         notify_selection();
     } else {
         move_to(index, shift, false);
@@ -464,9 +493,9 @@ void ListBox::on_drag(Point p)
     int index = entry_at(p);
     if (index < 0) {
         // Above or below the list it scrolls a row at a time towards the pointer.
-        if (p.y < 0 || (style() & lbs::multicolumn && p.x < 0)) {
+        if (p.y < c.top || (style() & lbs::multicolumn && p.x < c.left)) {
             index = std::max(0, m_top - 1);
-        } else if (p.y >= c.height() || p.x >= c.width()) {
+        } else if (p.y >= c.bottom || p.x >= c.right) {
             const int last_shown = m_top + visible_rows() * columns_shown() - 1;
             index = std::min(m_list.count() - 1, last_shown + 1);
         } else {
@@ -485,7 +514,7 @@ void ListBox::on_drag(Point p)
         select_range(m_anchor, index, m_drag_select);
         m_caret = index;
         ensure_visible(index);
-        invalidate();
+        repaint();
         notify_selection();
     }
 }
@@ -537,14 +566,15 @@ void ListBox::paint()
     const std::uint16_t dc = u.BeginPaint(window(), area);
     if (!dc)
         return;
-    paint_control_border(u, window());
     ControlPainter p(u.gdi(), dc, font());
     const Rect c = client();
+    Rect whole;
+    u.GetClientRect(window(), whole);
     const std::uint16_t brush = parent_colours(dc, ctlcolor::listbox);
     if (brush)
-        p.fill(c, brush);
+        p.fill(whole, brush);
     else
-        p.fill(c, white);
+        p.fill(whole, white);
     const bool on = enabled();
     const int shown = visible_rows() * ((style() & lbs::multicolumn) ? columns_shown() : 1) + 1;
     for (int i = m_top; i < std::min(m_list.count(), m_top + shown); ++i) {
@@ -559,12 +589,14 @@ void ListBox::paint()
     }
     if (has_focus()) {
         const int index = multiple() || m_current < 0 ? m_caret : m_current;
-        const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{0, 0, c.width(), m_item_height};
+        const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{c.left, c.top, c.right, c.top + m_item_height};
         const Rect shownr = r.intersect(c);
         if (!shownr.empty())
             p.focus_frame(shownr, is_selected(index) ? highlight_text : black);
     }
     u.EndPaint(window());
+    // Last, as the sunken edge of the sculpted look covers the client area's outer pixels.
+    paint_control_border(u, window());
 }
 
 void paint_control_border(WindowManager& user, std::uint16_t window)
@@ -572,17 +604,16 @@ void paint_control_border(WindowManager& user, std::uint16_t window)
     const Window* w = user.find(window);
     if (!w || !(w->style & ws::border))
         return;
+    const Rect all{0, 0, w->rect.width(), w->rect.height()};
+    const bool sculpted = w->sculpted;
     const std::uint16_t dc = user.GetWindowDC(window);
     if (!dc)
         return;
     ControlPainter p(user.gdi(), dc, 0);
-    const Rect all{0, 0, w->rect.width(), w->rect.height()};
-    p.outline(all, black);
-    if (w->sculpted) {
-        // The inner ring of a sunken field; the outer one belongs to the dialog around it.
-        p.fill({all.left + 1, all.bottom - 1, all.right, all.bottom}, light_grey);
-        p.fill({all.right - 1, all.top + 1, all.right, all.bottom}, light_grey);
-    }
+    if (sculpted)
+        p.sunken_edge(all);
+    else
+        p.outline(all, black);
     user.gdi().DeleteDC(dc);
 }
 
@@ -598,8 +629,10 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
         update_scroll_bars();
         return 0;
     case wm::size:
-        update_scroll_bars();
         m_top = std::clamp(m_top, 0, max_top());
+        if (style() & lbs::multicolumn)
+            m_top -= m_top % rows_per_column();
+        update_scroll_bars();
         return 0;
     case wm::setfont:
         Control::on_message(message, wparam, lparam);
@@ -616,14 +649,14 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
     case wm::erasebkgnd: return 1;
     case wm::getdlgcode: return dlgc::wantarrows | dlgc::wantchars;
     case wm::setfocus:
-        invalidate();
+        repaint();
         notify(lbn::setfocus);
         return 0;
     case wm::killfocus:
-        invalidate();
+        repaint();
         notify(lbn::killfocus);
         return 0;
-    case wm::enable: invalidate(); return 0;
+    case wm::enable: repaint(); return 0;
     case wm::keydown: on_key(wparam); return 0;
     case wm::char_: on_char(static_cast<std::uint8_t>(wparam)); return 0;
     case wm::lbuttondown: on_button(point_of(lparam), false); return 0;
@@ -720,7 +753,7 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
             m_list.at(which).selected = wparam != 0;
             m_caret = which;
         }
-        invalidate();
+        repaint();
         return lb::okay;
     }
     case lb::selitemrange: {
@@ -731,7 +764,7 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
         if (!m_list.valid(std::min(first, last)))
             return lb::err;
         select_range(first, last, wparam != 0);
-        invalidate();
+        repaint();
         return lb::okay;
     }
     case lb::getselcount: {
@@ -763,7 +796,7 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
             return lb::err;
         m_caret = index;
         ensure_visible(index);
-        invalidate();
+        repaint();
         return lb::okay;
     case lb::getcaretindex: return m_caret;
     case lb::gettopindex: return m_top;
@@ -786,20 +819,20 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
             }
         }
         m_tab_stops = std::move(stops);
-        invalidate();
+        repaint();
         return 1;
     }
     case lb::gethorizontalextent: return m_extent;
     case lb::sethorizontalextent:
         m_extent = std::max(0, static_cast<int>(wparam));
         update_scroll_bars();
-        invalidate();
+        repaint();
         return 0;
     case lb::setcolumnwidth:
         m_column_width = wparam;
         m_top -= m_top % rows_per_column();
         update_scroll_bars();
-        invalidate();
+        repaint();
         return 0;
     case lb::getitemrect: {
         if (!m_list.valid(index))

@@ -13,10 +13,12 @@ namespace zorv {
 
 class ControlPainter;
 
-// The one-pixel frame of a control with WS_BORDER, drawn on its window DC: black, and in the
-// three-dimensional look black above and left, light grey below and right (the inner ring of
-// a sunken field).
+// The frame of a control with WS_BORDER, drawn on its window DC: a black line, and in the
+// three-dimensional look the sunken edge, whose inner ring lies on the outer pixels of the
+// client area. Drawn after the client area.
 void paint_control_border(WindowManager& user, std::uint16_t window);
+// The client area less that inner ring: what the control draws its contents in.
+Rect control_inside(WindowManager& user, std::uint16_t window);
 
 class ListBox : public Control {
 public:
@@ -57,6 +59,12 @@ private:
     void update_scroll_bars();
     void scroll(int bar, std::uint16_t request, int thumb);
     void changed();
+    // Invalidates the list unless WM_SETREDRAW (or LBS_NOREDRAW) holds the drawing back.
+    void repaint()
+    {
+        if (m_redraw)
+            invalidate();
+    }
     void notify_selection() { if (style() & lbs::notify) notify(lbn::selchange); }
 
     // Moves the caret as a key or the mouse does, selecting as the kind of list wants.

@@ -141,11 +141,12 @@ private:
 
     void paint(std::uint16_t dc)
     {
-        // The parent may choose colours (it is asked, as every control asks); the bar keeps
-        // the classic ones.
-        background_brush(dc, ctlcolor::scrollbar);
+        // The parent may give the shaft a brush of its own.
+        scroll_parts::Bar b = bar(false);
+        if (const std::uint16_t brush = parent_colours(dc, ctlcolor::scrollbar); brush && user().gdi().is_object(brush))
+            b.shaft_brush = brush;
         ControlPainter p(user().gdi(), dc, font());
-        scroll_parts::paint(p, bar(false), m_track.pressed, m_track.drag_edge, has_focus());
+        scroll_parts::paint(p, b, m_track.pressed, m_track.drag_edge, has_focus());
     }
 
     int m_minimum = 0;

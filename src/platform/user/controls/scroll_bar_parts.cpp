@@ -113,7 +113,10 @@ void paint(ControlPainter& p, const Bar& bar, Part pressed, std::optional<int> d
         return;
     const bool v = bar.vertical;
     const Layout l = layout(bar, drag_edge);
-    p.fill(bar.rect, light_grey);
+    if (bar.shaft_brush)
+        p.fill(bar.rect, bar.shaft_brush);
+    else
+        p.fill(bar.rect, light_grey);
     p.outline(bar.rect, black);
     const Colour ink = bar.enabled && has_range(bar) ? black : dark_grey;
     auto arrow = [&](const Rect& r, int direction, bool down) {
@@ -163,10 +166,12 @@ void track(WindowManager& user, std::uint16_t capture, Point start, const Tracki
     TrackState state{part, std::nullopt};
     int grab = 0;
     int dragged = bar.pos;
+    const int start_pos = bar.pos;
+    int start_edge = 0;
     if (part == Part::thumb) {
         const int edge = lo(layout(bar).thumb, bar.vertical);
         grab = along(start, bar.vertical) - edge;
-        state.drag_edge = edge - lo(bar.rect, bar.vertical);
+        state.drag_edge = start_edge = edge - lo(bar.rect, bar.vertical);
         t.show(state);
     } else {
         t.show(state);
@@ -198,12 +203,18 @@ void track(WindowManager& user, std::uint16_t capture, Point start, const Tracki
             bar = t.bar();
             if (part == Part::thumb) {
                 const int origin = lo(bar.rect, bar.vertical);
-                const Layout l = layout(bar, along(mouse, bar.vertical) - grab - origin);
+                // Dragged far away from the bar, the thumb goes back where it was taken from.
+                const int thick = thumb_length(bar);
+                const Rect near = bar.vertical
+                    ? Rect{bar.rect.left - 8 * thick, bar.rect.top - 2 * thick, bar.rect.right + 8 * thick, bar.rect.bottom + 2 * thick}
+                    : Rect{bar.rect.left - 2 * thick, bar.rect.top - 8 * thick, bar.rect.right + 2 * thick, bar.rect.bottom + 8 * thick};
+                const int wanted = near.contains(mouse) ? along(mouse, bar.vertical) - grab - origin : start_edge;
+                const Layout l = layout(bar, wanted);
                 if (l.thumb.empty())
                     continue;
                 state.drag_edge = lo(l.thumb, bar.vertical) - origin;
                 t.show(state);
-                const int pos = position_for_edge(bar, lo(l.thumb, bar.vertical));
+                const int pos = near.contains(mouse) ? position_for_edge(bar, lo(l.thumb, bar.vertical)) : start_pos;
                 if (pos != dragged) {
                     dragged = pos;
                     t.request(sb::thumbtrack, pos);

@@ -23,6 +23,7 @@ struct Bar {
     int maximum = 0;
     int pos = 0;
     bool enabled = true;
+    std::uint16_t shaft_brush = 0; // the shaft's brush; 0: light grey
 };
 
 struct Layout {

@@ -473,14 +473,17 @@ std::uint16_t create_dialog(WindowManager& user, std::uint16_t owner, const Dial
         sculpt_dialog(user, dialog);
     st->proc = std::move(proc);
 
-    const std::uint16_t first = GetNextDlgTabItem(user, dialog, 0, false);
-    if (user.SendMessage(dialog, wm::initdialog, first, init_param) && user.IsWindow(dialog) && first
-        && user.IsWindow(first))
-        set_dialog_focus(user, dialog, first);
+    // True asks for the focus on the first tab stop, found again: WM_INITDIALOG may have
+    // enabled, disabled or hidden controls.
+    if (user.SendMessage(dialog, wm::initdialog, GetNextDlgTabItem(user, dialog, 0, false), init_param)
+        && user.IsWindow(dialog) && !st->ended)
+        if (const std::uint16_t first = GetNextDlgTabItem(user, dialog, 0, false))
+            set_dialog_focus(user, dialog, first);
     if (!user.IsWindow(dialog))
         return 0;
     update_default_frame(user, dialog, is_push_button(user, user.GetFocus()) ? user.GetFocus() : 0);
-    if ((t.style & ws::visible) || modal)
+    // A dialog that WM_INITDIALOG has ended already is never shown.
+    if (((t.style & ws::visible) || modal) && !st->ended)
         user.ShowWindow(dialog, sw::shownormal);
     return dialog;
 }
@@ -542,6 +545,14 @@ int DialogBoxIndirect(WindowManager& user, std::uint16_t owner, const DialogTemp
             quit_code = m.wparam;
             st->result = idc::cancel;
             break;
+        }
+        // Input for the disabled owner (and what lies in it) goes nowhere while the dialog runs.
+        if (wm::is_keyboard(m.message) || wm::is_mouse(m.message) || m.message == wm::nclbuttondown) {
+            const Window* t = user.find(m.window);
+            while (t && (t->style & ws::child))
+                t = user.find(t->parent);
+            if (t && (t->style & ws::disabled))
+                continue;
         }
         if (!IsDialogMessage(user, dialog, m)) {
             user.TranslateMessage(m);
