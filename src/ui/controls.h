@@ -17,6 +17,7 @@ struct ControlsState : Module {
     // script font.
     bool control_font = false;
     bool dialog_class_registered = false;
+    bool dialog_icon_set = false;
 };
 
 inline ControlsState& controls(Interpreter& in) { return in.module<ControlsState>(); }
@@ -26,6 +27,8 @@ std::uint16_t TakeControlId(Interpreter& in);
 
 // The class "DIALOG" and the template "LDIALOG" (once per program).
 void RegisterScriptDialogClass(Interpreter& in);
+// Gives the class "DIALOG" the program's icon "ZORVAN" (once, with its first window).
+void SetDialogClassIcon(Interpreter& in, std::uint16_t window);
 // A modeless dialog from "LDIALOG" with the dialog procedure that records events.
 std::uint16_t CreateScriptDialog(Interpreter& in, std::uint16_t parent);
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::uint16_t cs_classdc = 0x0040;
 constexpr int dialog_bytes = 30; // the dialog manager's extra bytes
+constexpr int gcw_hicon = -14;
 
 void set_mouse(EventState& e, std::int32_t lparam)
 {
@@ -140,7 +141,8 @@ void RegisterScriptDialogClass(Interpreter& in)
     dialog.name = "DIALOG";
     dialog.style = cs_classdc;
     dialog.window_bytes = dialog_bytes;
-    dialog.icon = w.LoadIcon(program_instance, "ZORVAN");
+    // The icon "ZORVAN" comes with the first window of the class (SetDialogClassIcon): loading
+    // it decodes a picture, which a program that never makes one should not pay for.
     dialog.cursor = w.LoadCursor(32512);
     dialog.background = gdi_of(in).GetStockObject(stock::white_brush);
     Interpreter* interpreter = &in;
@@ -150,6 +152,16 @@ void RegisterScriptDialogClass(Interpreter& in)
     w.RegisterClass(dialog);
     if (!FindDialogTemplate("LDIALOG"))
         AddDialogTemplate(ldialog_template());
+}
+
+void SetDialogClassIcon(Interpreter& in, std::uint16_t window)
+{
+    ControlsState& c = controls(in);
+    if (c.dialog_icon_set)
+        return;
+    c.dialog_icon_set = true;
+    WindowManager& w = user_of(in);
+    w.SetClassWord(window, gcw_hicon, w.LoadIcon(program_instance, "ZORVAN"));
 }
 
 std::uint16_t CreateScriptDialog(Interpreter& in, std::uint16_t parent)

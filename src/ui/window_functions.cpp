@@ -62,8 +62,10 @@ void fn_dialogwindow(Interpreter& in)
     WindowManager& w = user_of(in);
     const std::uint16_t window = w.CreateWindow("DIALOG", p.caption.view(), ui(in).style, p.x, p.y,
         p.width, p.height, p.parent, 0);
-    if (window)
+    if (window) {
+        SetDialogClassIcon(in, window);
         w.ShowWindow(window, sw::shownormal);
+    }
     args::integer_result(in, window);
 }
 
