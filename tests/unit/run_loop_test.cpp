@@ -149,8 +149,16 @@ TEST(RunLoop, StatementWithoutHandlerStopsLoudly)
     // Any named statement this build has no handler for yet (the statements are built one
     // subsystem at a time).
     std::uint8_t token = 0;
+    // The run loop's own statements have no handler.
+    auto own = [](std::uint8_t token) {
+        for (std::uint8_t t : {stmt::if_line, stmt::if_not_line, stmt::comment, stmt::declaration, stmt::end_if,
+                 stmt::no_effect, stmt::evaluate})
+            if (token == t)
+                return true;
+        return false;
+    };
     for (const StatementInfo& row : statement_table())
-        if (!t.in.handlers.statements[row.token]) {
+        if (!t.in.handlers.statements[row.token] && !own(row.token)) {
             token = row.token;
             break;
         }
