@@ -11,6 +11,22 @@
 
 namespace zorv {
 
+void ShowElseIfCaption(Interpreter& in, int line)
+{
+    // "Zeile %6d !", without formatted output on this path.
+    if (line < 1000000) {
+        char caption[] = "Zeile        !";
+        for (int n = line, at = 11; n != 0; n /= 10, --at)
+            caption[at] = static_cast<char>('0' + n % 10);
+        in.current_line = std::string_view(caption, sizeof caption - 1);
+    } else {
+        Text caption("Zeile ");
+        caption.append(LongToText(line, 6).view());
+        caption.append(" !");
+        in.current_line = caption;
+    }
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -30,18 +46,7 @@ void branch_scan(Interpreter& in, int not_found_message)
         in.line_index = stop;
         if (in.program.token(stop) != tok::else_if)
             return;
-        // "Zeile %6d !", without formatted output on this path.
-        if (stop < 1000000) {
-            char caption[] = "Zeile        !";
-            for (int n = stop, at = 11; n != 0; n /= 10, --at)
-                caption[at] = static_cast<char>('0' + n % 10);
-            in.current_line = std::string_view(caption, sizeof caption - 1);
-        } else {
-            Text caption("Zeile ");
-            caption.append(LongToText(stop, 6).view());
-            caption.append(" !");
-            in.current_line = caption;
-        }
+        ShowElseIfCaption(in, stop);
         in.args.show_line(in.program, stop, 1);
         ScanArgument(in, ' ', 0);
         if (in.reg.integer != 0)
@@ -100,8 +105,9 @@ void loop(Interpreter& in, bool run_when_true)
 // ---------------------------------------------------------------------------------------------
 // Subroutines and procedures
 
-// Pushes a frame for the current line; false (after message 114) when ten are in use.
-bool push_frame(Interpreter& in)
+} // namespace
+
+bool PushFrame(Interpreter& in)
 {
     ControlState& c = in.control;
     if (c.depth >= max_nesting) {
@@ -119,7 +125,11 @@ bool push_frame(Interpreter& in)
     return true;
 }
 
-void return_from_frame(Interpreter& in, int missing_message)
+namespace {
+
+} // namespace
+
+void ReturnFromFrame(Interpreter& in, int missing_message)
 {
     in.handled = true;
     ControlState& c = in.control;
@@ -138,6 +148,8 @@ void return_from_frame(Interpreter& in, int missing_message)
         c.while_depth = f.while_depth;
     --c.depth;
 }
+
+namespace {
 
 // GOTO and GOSUB: the label, upper case with its ":", also left in the text register.
 Text scan_label(Interpreter& in)
@@ -193,10 +205,10 @@ void st_return(Interpreter& in)
         ScanArgument(in, ' ', 0);
         write_slot(in, 0, in.reg);
     }
-    return_from_frame(in, 111);
+    ReturnFromFrame(in, 111);
 }
 
-void st_endproc(Interpreter& in) { return_from_frame(in, 112); }
+void st_endproc(Interpreter& in) { ReturnFromFrame(in, 112); }
 
 void st_goto(Interpreter& in)
 {
@@ -208,7 +220,7 @@ void st_gosub(Interpreter& in)
 {
     in.handled = true;
     Text label = scan_label(in);
-    if (push_frame(in))
+    if (PushFrame(in))
         jump_to_label(in, label);
 }
 
@@ -234,7 +246,7 @@ void CallUserProcedure(Interpreter& in)
         ReportError(in, 102, name.empty() ? std::to_string(in.token) : std::string(name));
         return;
     }
-    if (!push_frame(in))
+    if (!PushFrame(in))
         return;
     in.line_index = target;
     in.args.drop_front(2);

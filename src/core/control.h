@@ -9,6 +9,16 @@ namespace zorv {
 // the argument text begins with.
 void CallUserProcedure(Interpreter& in);
 
+// The caption of an ELSEIF line whose condition a branch scan evaluates: "Zeile      N !" in
+// current_line (the message boxes of that evaluation name it).
+void ShowElseIfCaption(Interpreter& in, int line);
+// Pushes a frame for the current line (GOSUB, a procedure call); false (after message 114)
+// when ten are in use.
+bool PushFrame(Interpreter& in);
+// RETURN and ENDPROC: back to the line after the call, the procedure's variables released;
+// `missing_message` when no call is in progress.
+void ReturnFromFrame(Interpreter& in, int missing_message);
+
 void st_if(Interpreter& in);
 void st_ifnot(Interpreter& in);
 void st_else(Interpreter& in);

@@ -22,6 +22,8 @@ class Platform;
 class SlotGuard;
 struct ScanCaches;
 struct ControlScanCache;
+struct DecodedProgram;
+struct DecodedLine;
 struct Interpreter;
 
 using Handler = void (*)(Interpreter&);
@@ -124,6 +126,13 @@ struct Interpreter {
     bool end_output_failed = false;
     ScanCaches* scan_caches = nullptr; // the argument caches (a module), once made
     ControlScanCache* control_scans = nullptr; // the partner lines (a module), once made
+    DecodedProgram* decoded = nullptr; // the decoded lines (a module), once made
+    // The line that ran last from its decoded form, while its windows (current_line, token,
+    // args) are not formed; an ELSEIF line whose condition it evaluated, and where that
+    // condition's scan left the argument text.
+    DecodedLine* windows_pending = nullptr;
+    int elseif_caption_line = 0;
+    std::uint16_t elseif_caption_args = 0;
 
     // Values.
     Registers reg;

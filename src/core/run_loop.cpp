@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "core/control.h"
+#include "core/decoded_lines.h"
 #include "core/errors.h"
 #include "core/program_exit.h"
 #include "core/statement_table.h"
@@ -111,6 +112,32 @@ bool runs_on(const Interpreter& in, int line_count) { return !in.stop && in.line
     return c.next(in);
 }
 
+// The statement of the current line from its text.
+[[gnu::always_inline]] inline void run_text(Interpreter& in)
+{
+    in.current_line.show_line(in.program, in.line_index, 0);
+    in.handled = false;
+    if (in.current_line.empty()) {
+        // An empty record holds no statement: it does nothing.
+        in.token = 0;
+        in.args.clear();
+        in.handled = true;
+    } else {
+        in.token = in.current_line.front();
+        // The same line's window, after the token (set directly: a copy of the window
+        // would first look whether it holds an own text).
+        in.args.show_line(in.program, in.line_index, 1);
+    }
+    if (!in.handled && in.token == stmt::if_line)
+        one_line_conditional(in, true);
+    if (!in.handled && in.token == stmt::if_not_line)
+        one_line_conditional(in, false);
+    if (!in.handled)
+        dispatch(in);
+    if (!in.handled)
+        CallUserProcedure(in);
+}
+
 } // namespace
 
 void Run(Interpreter& in)
@@ -124,37 +151,38 @@ void Run(Interpreter& in)
     std::uint64_t next_checkpoint = checkpoints.next(in);
     const volatile std::sig_atomic_t no_interrupt = 0;
     const volatile std::sig_atomic_t* interrupted = in.interrupt_flag ? in.interrupt_flag : &no_interrupt;
+    // The decoded form (with the caches; without them every line runs from its text).
+    DecodedProgram* decoded = in.use_caches ? &decoded_program(in) : nullptr;
+    DecodedLine* records = decoded ? decoded->bind(in) : nullptr;
     while (runs_on(in, line_count)) {
-        if (*interrupted)
+        if (*interrupted) {
+            form_decoded_windows(in);
             EndImmediately(in);
-        ++in.statements_run;
-        ++in.line_index;
-        in.current_line.show_line(in.program, in.line_index, 0);
-        in.handled = false;
-        if (in.current_line.empty()) {
-            // An empty record holds no statement: it does nothing.
-            in.token = 0;
-            in.args.clear();
-            in.handled = true;
-        } else {
-            in.token = in.current_line.front();
-            // The same line's window, after the token (set directly: a copy of the window
-            // would first look whether it holds an own text).
-            in.args.show_line(in.program, in.line_index, 1);
         }
+        ++in.statements_run;
+        const int line = ++in.line_index;
         if (in.last_command == 255)
             in.last_command = 254;
-        if (!in.handled && in.token == stmt::if_line)
-            one_line_conditional(in, true);
-        if (!in.handled && in.token == stmt::if_not_line)
-            one_line_conditional(in, false);
-        if (!in.handled)
-            dispatch(in);
-        if (!in.handled)
-            CallUserProcedure(in);
+        if (records) [[likely]] {
+            DecodedLine& d = records[line];
+            in.windows_pending = &d; // (no handler reads it; set first, it need not be kept)
+            if (d.run(in, d)) {
+                if (in.statements_run == next_checkpoint) [[unlikely]] {
+                    form_decoded_windows(in);
+                    next_checkpoint = pass_checkpoint(in, checkpoints, line_count);
+                }
+                continue;
+            }
+        }
+        in.windows_pending = nullptr;
+        run_text(in);
+        // The records belong to the program the run started with.
+        if (records && decoded->lines != in.program.lines.data()) [[unlikely]]
+            records = nullptr;
         if (in.statements_run == next_checkpoint) [[unlikely]]
             next_checkpoint = pass_checkpoint(in, checkpoints, line_count);
     }
+    form_decoded_windows(in);
     ShutDown(in, exit_normal);
 }
 

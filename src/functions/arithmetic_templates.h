@@ -37,6 +37,15 @@ template <typename P> [[gnu::always_inline]] inline double real(P& p, double x)
     return x;
 }
 
+// The operands of a call plan whose every operand is a whole number below 2^39 (an integer or
+// long variable, a whole literal): RealRound gives each of them back as it is, so they are
+// used without it; and the difference of two of them is exact in a double.
+struct Exact {
+    bool failed = false;
+    void error(int) { failed = true; }
+};
+inline double real(Exact&, double x) { return x; }
+
 // A float result whose long side is FloatToLong(RealRound(result)).
 template <typename P> Result float_result(P& p, double result)
 {
@@ -142,6 +151,12 @@ template <typename P, typename Test> [[gnu::always_inline]] inline Result compar
     return {test(d) ? 1 : 0, d, ValueKind::integer};
 }
 
+template <typename Test> [[gnu::always_inline]] inline Result compare_numbers(Exact&, const Operand* x, Test test)
+{
+    const double d = x[0].floating - x[1].floating;
+    return {test(d) ? 1 : 0, d, ValueKind::integer};
+}
+
 template <typename P> [[gnu::always_inline]] inline Result numdiffers(P& p, const Operand* x)
 {
     return compare_numbers(p, x, [](double d) { return d != 0; });
@@ -167,9 +182,11 @@ template <typename P> Result not_(P&, const Operand* x)
 
 // The result of the function `token` as try_arithmetic computes it; the common functions of
 // loops, counters and conditions inline, the others through try_other_arithmetic.
+// With Exact for operands that are whole numbers below 2^39 (the same results, less work).
+template <typename P = Checking>
 [[gnu::always_inline]] inline bool try_inline(std::uint8_t token, const Operand* operands, Result& result)
 {
-    Checking p;
+    P p;
     switch (token) {
     case 129: result = plus(p, operands); break;
     case 130: result = minus(p, operands); break;

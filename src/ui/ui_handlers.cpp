@@ -1,6 +1,7 @@
 #include "ui/ui_handlers.h"
 
 #include "platform/gdi/bitmap.h"
+#include "platform/host/backend.h"
 #include "platform/host/scripted_input.h"
 #include "platform/kernel/codepage.h"
 #include "platform/platform.h"
@@ -15,7 +16,17 @@ namespace zorv {
 
 namespace {
 
-void pump_between_statements(Interpreter& in) { KeyAvailable(in); }
+void pump_between_statements(Interpreter& in)
+{
+    // A headless run whose host is no window (and none waits to be opened) brings no input of
+    // its own: with nothing queued, held back or waiting to be painted the pump has nothing to
+    // deliver (the run loop asks for interrupts before every statement).
+    WindowManager& w = in.platform.user();
+    if (in.platform.options().headless && !in.platform.host().interactive() && !w.input_held() &&
+        w.queue_empty())
+        return;
+    KeyAvailable(in);
+}
 
 void deliver_due_events(Interpreter& in)
 {

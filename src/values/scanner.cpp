@@ -7,6 +7,8 @@
 #include "functions/system_variables.h"
 #include "values/conversions.h"
 
+#include <bit>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -242,14 +244,20 @@ inline constexpr std::size_t max_plan_nodes = 128;
 // Plans of the common shape run without the operand stack.
 enum class PlanShape : std::uint8_t { general, binary };
 
+} // namespace
+
 struct CallPlan {
     std::vector<PlanNode> nodes;
     PlanShape shape = PlanShape::general;
+    bool exact = false; // a binary plan whose operands are whole numbers below 2^39
+    PlanComputer compute = nullptr; // made for the plan's shape (computer_for)
     Text last_text; // the text of the last argument when it is a number
     std::size_t consumed = 0;
     char last_separator = ' ';
     bool end_of_list = false;
 };
+
+namespace {
 
 struct CachedArgument {
     SplitEffect effect;
@@ -391,17 +399,33 @@ struct AssignmentPlan {
     Text name;
 };
 
+// An operand that RealRound gives back as it is and whose differences a double holds exactly:
+// an integer or long variable, or a whole literal below 2^39.
+bool is_whole(const PlanNode& n)
+{
+    if (n.form == Form::long_var || n.form == Form::integer_var)
+        return true;
+    if (n.form != Form::number)
+        return false;
+    const double x = n.number_float;
+    const auto rounded = RealRound(x);
+    return std::abs(x) < 0x1p39 && std::trunc(x) == x && rounded &&
+        std::bit_cast<std::uint64_t>(*rounded) == std::bit_cast<std::uint64_t>(x);
+}
+
 struct CacheKey {
     std::uint32_t packed; // offset, separator and raw flag (ArgumentCache::pack)
     std::uint32_t index;  // into ArgumentCache::entries
 };
+
+PlanComputer computer_for(const CallPlan& plan);
 
 struct ArgumentCache {
     const Text* lines = nullptr; // the program the entries were made for
     std::size_t line_count = 0;
     std::vector<std::vector<CacheKey>> keys; // per line
     std::vector<CachedArgument> entries;
-    std::vector<CallPlan> plans;
+    std::deque<CallPlan> plans; // stay in place: the decoded lines point at them
     std::vector<AssignmentPlan> assignments; // per line
 
     // Found with one comparison per remembered argument of the line; made on the first scan.
@@ -452,8 +476,11 @@ struct ArgumentCache {
                 return c;
             }
             plan.consumed = consumed;
-            if (plan.nodes.size() == 3 && plan.nodes[2].arity == 2)
+            if (plan.nodes.size() == 3 && plan.nodes[2].arity == 2) {
                 plan.shape = PlanShape::binary; // leaf, leaf, call
+                plan.exact = is_whole(plan.nodes[0]) && is_whole(plan.nodes[1]);
+            }
+            plan.compute = computer_for(plan);
             c.form = Form::call;
             c.plan = static_cast<std::int32_t>(plans.size());
             plans.push_back(std::move(plan));
@@ -519,59 +546,16 @@ struct ArgumentCache {
         whole ? static_cast<double>(result.long_int) : result.floating};
 }
 
-// Computes a plan: true with the registers and the separator registers as the scans and
-// handlers would leave them (the argument text is the caller's); false (nothing changed but
-// remembered lookups) when an argument is no declared variable or a function would report a
-// message.
-[[gnu::always_inline]] inline bool compute_plan(Interpreter& in, CallPlan& plan)
+// The registers as the scans and handlers leave them after the plan's call: its result, and
+// the text register as the last argument read leaves it.
+[[gnu::always_inline]] inline void leave_result(Interpreter& in, const CallPlan& plan, const ArithmeticOperand& result,
+    ValueKind kind, const PlanNode* last, std::int32_t last_long, double last_float)
 {
-    ValueKind kind = ValueKind::none;
-    const PlanNode* last = plan.nodes.data(); // the last argument read (the first node is one)
-    std::int32_t last_long = 0;
-    double last_float = 0.0;
-    ArithmeticOperand result;
-    if (plan.shape == PlanShape::binary) {
-        // Two numbers, variables or slots and the call: no operand stack.
-        ArithmeticOperand x[2];
-        PlanNode* nodes = plan.nodes.data();
-        if (!read_leaf(in, nodes[0], x[0], last_float))
-            return false;
-        if (!read_leaf(in, nodes[1], x[1], last_float))
-            return false;
-        last_long = x[1].long_int;
-        last = &nodes[1];
-        ArithmeticResult r;
-        if (!arithmetic::try_inline(nodes[2].token, x, r))
-            return false;
-        result = completed(r);
-        kind = r.kind;
-    } else {
-        ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
-        stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
-        std::size_t depth = 0;
-        for (PlanNode& n : plan.nodes) {
-            if (n.form == Form::call) { // on the last `arity` results
-                depth -= n.arity;
-                ArithmeticResult r;
-                if (!arithmetic::try_inline(n.token, &stack[depth], r))
-                    return false;
-                stack[depth++] = completed(r);
-                kind = r.kind;
-                continue;
-            }
-            if (!read_leaf(in, n, stack[depth], last_float))
-                return false;
-            last_long = stack[depth++].long_int;
-            last = &n;
-        }
-        result = stack[0];
-    }
     Registers& r = in.reg;
     r.long_int = result.long_int;
     r.integer = result.integer;
     r.floating = result.floating;
     r.kind = kind;
-    // The text register as the last argument read leaves it.
     switch (last->form) {
     case Form::number: r.text = plan.last_text; break;
     case Form::float_var: r.text.set_float(last_float, in.decimals, in.width); break;
@@ -582,13 +566,168 @@ struct ArgumentCache {
     if (plan.end_of_list)
         r.end_of_list = true;
     in.function_handled = true;
+}
+
+// A plan of any shape, through the operand stack.
+[[gnu::noinline]] bool compute_general_plan(Interpreter& in, CallPlan& plan)
+{
+    ValueKind kind = ValueKind::none;
+    const PlanNode* last = plan.nodes.data(); // the last argument read (the first node is one)
+    std::int32_t last_long = 0;
+    double last_float = 0.0;
+    ArithmeticOperand stack[max_plan_nodes]; // each entry is written before it is read
+    stack[0] = {0, 0, 0.0}; // (a plan has nodes: this only tells the compiler)
+    std::size_t depth = 0;
+    for (PlanNode& n : plan.nodes) {
+        if (n.form == Form::call) { // on the last `arity` results
+            depth -= n.arity;
+            ArithmeticResult r;
+            if (!arithmetic::try_inline(n.token, &stack[depth], r))
+                return false;
+            stack[depth++] = completed(r);
+            kind = r.kind;
+            continue;
+        }
+        if (!read_leaf(in, n, stack[depth], last_float))
+            return false;
+        last_long = stack[depth++].long_int;
+        last = &n;
+    }
+    leave_result(in, plan, stack[0], kind, last, last_long, last_float);
     return true;
 }
 
-// As compute_plan, and takes the call off the argument text.
-bool run_plan(Interpreter& in, CallPlan& plan)
+// A binary plan (two numbers, variables or slots and the call: no operand stack), computed by
+// a function made for its leaves' forms and its function, so that no form or token is tested
+// at every run. Each computes the plan: true with the registers and the separator registers as
+// the scans and handlers would leave them (the argument text is the caller's); false (nothing
+// changed but remembered lookups) when an argument is no declared variable or a function
+// would report a message.
+template <Form F>
+[[gnu::always_inline]] inline bool read_leaf_as(Interpreter& in, PlanNode& n, ArithmeticOperand& operand, double& float_value)
 {
-    if (!compute_plan(in, plan))
+    if constexpr (F == Form::long_var) {
+        const std::int32_t* value = in.variables.longs.find(n.key, n.lookup);
+        if (!value)
+            return false;
+        operand = {*value, static_cast<std::int16_t>(*value), static_cast<double>(*value)};
+        float_value = *value;
+        return true;
+    } else if constexpr (F == Form::number) {
+        operand = {n.number_long, static_cast<std::int16_t>(n.number_long), n.number_float};
+        float_value = n.number_float;
+        return true;
+    } else {
+        return read_leaf(in, n, operand, float_value);
+    }
+}
+
+template <std::uint8_t Token, typename P>
+[[gnu::always_inline]] inline bool apply(std::uint8_t token, const ArithmeticOperand* x, ArithmeticResult& r)
+{
+    using namespace arithmetic;
+    P p;
+    if constexpr (Token == 129)
+        r = plus(p, x);
+    else if constexpr (Token == 130)
+        r = minus(p, x);
+    else if constexpr (Token == 131)
+        r = times(p, x);
+    else if constexpr (Token == 134)
+        r = remainder(p, x);
+    else if constexpr (Token == 137)
+        r = numdiffers(p, x);
+    else if constexpr (Token == 138)
+        r = numsame(p, x);
+    else if constexpr (Token == 139)
+        r = numgreater(p, x);
+    else if constexpr (Token == 140)
+        r = numless(p, x);
+    else
+        return try_inline<P>(token, x, r);
+    return !p.failed;
+}
+
+template <Form A, Form B, std::uint8_t Token, typename P> bool compute_binary(Interpreter& in, CallPlan& plan)
+{
+    double last_float = 0.0;
+    ArithmeticOperand x[2];
+    PlanNode* nodes = plan.nodes.data();
+    if (!read_leaf_as<A>(in, nodes[0], x[0], last_float) || !read_leaf_as<B>(in, nodes[1], x[1], last_float))
+        return false;
+    ArithmeticResult r;
+    if (!apply<Token, P>(nodes[2].token, x, r))
+        return false;
+    Registers& reg = in.reg;
+    const ArithmeticOperand result = completed(r);
+    reg.long_int = result.long_int;
+    reg.integer = result.integer;
+    reg.floating = result.floating;
+    reg.kind = r.kind;
+    if constexpr (B == Form::long_var)
+        reg.text.set_long(x[1].long_int, in.width);
+    else if constexpr (B == Form::number)
+        reg.text = plan.last_text;
+    else
+        leave_result(in, plan, result, r.kind, &nodes[1], x[1].long_int, last_float);
+    if constexpr (B == Form::long_var || B == Form::number) {
+        reg.last_separator = plan.last_separator;
+        if (plan.end_of_list)
+            reg.end_of_list = true;
+        in.function_handled = true;
+    }
+    return true;
+}
+
+template <Form A, Form B, typename P> PlanComputer binary_computer(std::uint8_t token)
+{
+    switch (token) {
+    case 129: return compute_binary<A, B, 129, P>;
+    case 130: return compute_binary<A, B, 130, P>;
+    case 131: return compute_binary<A, B, 131, P>;
+    case 134: return compute_binary<A, B, 134, P>;
+    case 137: return compute_binary<A, B, 137, P>;
+    case 138: return compute_binary<A, B, 138, P>;
+    case 139: return compute_binary<A, B, 139, P>;
+    case 140: return compute_binary<A, B, 140, P>;
+    default: return compute_binary<A, B, 0, P>;
+    }
+}
+
+constexpr Form leaf_kind(Form f) { return f == Form::long_var || f == Form::number ? f : Form::other; }
+
+template <Form A, typename P> PlanComputer binary_computer(Form b, std::uint8_t token)
+{
+    switch (leaf_kind(b)) {
+    case Form::long_var: return binary_computer<A, Form::long_var, P>(token);
+    case Form::number: return binary_computer<A, Form::number, P>(token);
+    default: return binary_computer<A, Form::other, P>(token);
+    }
+}
+
+template <typename P> PlanComputer binary_computer(const CallPlan& plan)
+{
+    const Form b = plan.nodes[1].form;
+    const std::uint8_t token = plan.nodes[2].token;
+    switch (leaf_kind(plan.nodes[0].form)) {
+    case Form::long_var: return binary_computer<Form::long_var, P>(b, token);
+    case Form::number: return binary_computer<Form::number, P>(b, token);
+    default: return binary_computer<Form::other, P>(b, token);
+    }
+}
+
+PlanComputer computer_for(const CallPlan& plan)
+{
+    if (plan.shape != PlanShape::binary)
+        return compute_general_plan;
+    return plan.exact ? binary_computer<arithmetic::Exact>(plan) : binary_computer<arithmetic::Checking>(plan);
+}
+
+// Computes the plan and takes the call off the argument text. Out of line: ScanArgument runs
+// in every level of a recursion of declared functions, and its frame stays small.
+[[gnu::noinline]] bool run_plan(Interpreter& in, CallPlan& plan)
+{
+    if (!plan.compute(in, plan))
         return false;
     in.args.drop_front(plan.consumed);
     return true;
@@ -875,7 +1014,7 @@ bool run_assignment_plan(Interpreter& in)
     Registers& r = in.reg;
     if (a.state == AssignmentPlan::State::planned) {
         CallPlan& plan = cache.plans[a.plan];
-        if (!compute_plan(in, plan))
+        if (!plan.compute(in, plan))
             return false; // nothing changed: the plain path runs the statement
         in.args.drop_front(a.value_start + plan.consumed);
     } else if (a.state == AssignmentPlan::State::slot) {
@@ -925,5 +1064,110 @@ bool run_assignment_plan(Interpreter& in)
     in.handled = true;
     return true;
 }
+
+CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset)
+{
+    const ArgumentText statement = in.args;
+    in.args.show_line(in.program, line, offset);
+    CallPlan* plan = nullptr;
+    if (!in.args.empty() && in.args.front() == '@') {
+        ArgumentCache& cache = argument_cache(in);
+        const CachedArgument& c = cache.entry(in, sep_rest, false);
+        if (c.form == Form::call)
+            plan = &cache.plans[static_cast<std::size_t>(c.plan)];
+    }
+    in.args = statement;
+    return plan;
+}
+
+PlanComputer plan_computer(const CallPlan& plan) { return plan.compute; }
+
+bool plain_argument_at(Interpreter& in, int line, std::size_t offset, char separator, PlainArgument& out,
+    std::size_t& consumed)
+{
+    const ArgumentText statement = in.args;
+    in.args.show_line(in.program, line, offset);
+    bool plain = false;
+    if (!in.args.empty() && in.args.front() != '@') {
+        const CachedArgument& c = argument_cache(in).entry(in, separator, false);
+        switch (c.form) {
+        case Form::literal:
+        case Form::number:
+        case Form::text_var:
+        case Form::float_var:
+        case Form::long_var:
+        case Form::integer_var:
+            plain = true;
+            out.form = static_cast<std::uint8_t>(c.form);
+            out.last_separator = c.effect.last_separator;
+            out.end_of_list = c.effect.end_of_list;
+            out.number_kind = c.number_kind;
+            out.number_long = c.number_long;
+            out.number_float = c.number_float;
+            out.key = c.key;
+            out.text = c.text;
+            consumed = c.effect.split.consumed;
+            break;
+        default: break;
+        }
+    }
+    in.args = statement;
+    return plain;
+}
+
+bool plain_argument_readable(Interpreter& in, PlainArgument& a)
+{
+    VariableStore& v = in.variables;
+    switch (static_cast<Form>(a.form)) {
+    case Form::text_var: return v.texts.find(a.key, a.lookup) != nullptr;
+    case Form::float_var: return v.floats.find(a.key, a.lookup) != nullptr;
+    case Form::long_var: return v.longs.find(a.key, a.lookup) != nullptr;
+    case Form::integer_var: return v.integers.find(a.key, a.lookup) != nullptr;
+    default: return true;
+    }
+}
+
+void read_plain_argument(Interpreter& in, PlainArgument& a)
+{
+    // As scan_cached reads the argument.
+    Registers& r = in.reg;
+    r.kind = ValueKind::none;
+    r.last_separator = a.last_separator;
+    if (a.end_of_list)
+        r.end_of_list = true;
+    VariableStore& v = in.variables;
+    switch (static_cast<Form>(a.form)) {
+    case Form::literal:
+        r.kind = ValueKind::text;
+        r.text = a.text;
+        return;
+    case Form::number:
+        r.text = a.text;
+        r.kind = a.number_kind;
+        r.long_int = a.number_long;
+        r.integer = static_cast<std::int16_t>(r.long_int);
+        r.floating = a.number_float;
+        return;
+    case Form::text_var:
+        r.kind = ValueKind::text;
+        from_text_variable(r, *v.texts.find(a.key, a.lookup));
+        return;
+    case Form::float_var:
+        r.kind = ValueKind::floating;
+        from_float_variable(in, *v.floats.find(a.key, a.lookup));
+        return;
+    case Form::long_var:
+        r.kind = ValueKind::long_int;
+        set_long_result(in, *v.longs.find(a.key, a.lookup));
+        return;
+    case Form::integer_var:
+        r.kind = ValueKind::integer;
+        from_integer_variable(in, *v.integers.find(a.key, a.lookup));
+        return;
+    default: return;
+    }
+}
+
+std::size_t plan_consumed(const CallPlan& plan) { return plan.consumed; }
 
 } // namespace zorv

@@ -41,6 +41,43 @@ AssignmentTarget* take_assignment_target(Interpreter& in, char separator);
 // false (nothing changed) when that path has to run it.
 bool run_assignment_plan(Interpreter& in);
 
+// A call computed from a remembered plan, for the decoded form of a line.
+struct CallPlan;
+// The plan of the call at byte `offset` of program line `line`, scanned up to the end of the
+// line as ScanArgument(in, sep_rest, kind_any) scans it there; nullptr when the scans have to
+// compute it. The plan stays in place while the program runs.
+CallPlan* call_plan_at(Interpreter& in, int line, std::size_t offset);
+// The function that computes the plan: it leaves the registers and the separator registers as
+// that scan does and returns true, or returns false (nothing changed) when the scan has to run
+// because an argument or a function would report a message.
+using PlanComputer = bool (*)(Interpreter&, CallPlan&);
+PlanComputer plan_computer(const CallPlan& plan);
+// The bytes the call takes off the argument text (with the separator after it).
+std::size_t plan_consumed(const CallPlan& plan);
+
+// An argument that reads the same way at every run of its line, without a call and without a
+// message once its variable exists: a literal, a number, or a declared variable.
+struct PlainArgument {
+    std::uint8_t form = 0;
+    char last_separator = ' ';
+    bool end_of_list = false;
+    ValueKind number_kind = ValueKind::none;
+    std::int32_t number_long = 0;
+    double number_float = 0.0;
+    VariableName key;
+    VariableLookup lookup;
+    Text text; // the literal's value, or the upper-cased argument
+};
+// The argument at byte `offset` of program line `line` as ScanArgument(in, separator,
+// kind_any) takes it there: true with the bytes it takes off the argument text; false when it
+// is not a plain argument.
+bool plain_argument_at(Interpreter& in, int line, std::size_t offset, char separator, PlainArgument& out,
+    std::size_t& consumed);
+// False when the argument's variable does not exist (the scan would warn).
+bool plain_argument_readable(Interpreter& in, PlainArgument& a);
+// Leaves the registers as that scan does (for a readable argument).
+void read_plain_argument(Interpreter& in, PlainArgument& a);
+
 // Sets the numeric registers and the text form from a long, as a long variable would.
 void set_long_result(Interpreter& in, std::int32_t value);
 

@@ -284,7 +284,8 @@ private:
             const int p = pick(0, (m_in_proc ? m_current_proc : m_procs) - 1);
             std::string call = "pr" + std::to_string(p);
             for (int a = pick(0, 3); a > 0; --a)
-                call += (call.find(' ') == std::string::npos ? " " : ",") + (chance(0.6) ? numeric(2) : text(1));
+                call += (call.find(' ') == std::string::npos ? " " : ",") +
+                    (chance(0.6) ? (chance(0.4) ? number_leaf() : numeric(2)) : (chance(0.4) ? text_leaf() : text(1)));
             line(call);
         } else if (x < 0.84 && m_subs > 0 && !m_in_sub) {
             line("GOSUB \"sb" + std::to_string(pick(0, m_subs - 1)) + "\"");
