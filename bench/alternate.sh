@@ -4,15 +4,15 @@
 # of the rounds are compared. Each interpreter's own start-up (B0's median) is subtracted
 # before dividing by the iterations.
 #
-#   ZORV_BENCH_PEERS=DIR bench/alternate.sh BEFORE AFTER ZORVASM [ROUNDS]
+#   bench/alternate.sh BEFORE AFTER ZORVASM [ROUNDS]
 #
-# BEFORE and AFTER are zorvrun binaries (the same build type); DIR holds the peers' programs
-# (lua/bN.lua, python/bN.py).
+# BEFORE and AFTER are zorvrun binaries (the same build type); the peers' programs come from
+# bench/peers (lua/bN.lua, python/bN.py), or from ZORV_BENCH_PEERS=DIR.
 set -euo pipefail
 
 [ $# -ge 3 ] || { sed -n '2,10p' "$0"; exit 2; }
-peers=${ZORV_BENCH_PEERS:?set ZORV_BENCH_PEERS to the folder of the peer programs}
 here=$(cd "$(dirname "$0")" && pwd)
+peers=${ZORV_BENCH_PEERS:-$here/peers}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for b in b0 b1 b2 b3 b4 b4f b5; do

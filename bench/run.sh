@@ -22,7 +22,7 @@ done
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-peers=${ZORV_BENCH_PEERS:-/work/shared/bench-peers}
+peers=${ZORV_BENCH_PEERS:-$here/peers}
 build=$root/build-bench
 out=$build/bench-results
 command -v hyperfine >/dev/null || { echo "hyperfine not found" >&2; exit 1; }

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
+#include "ui/controls.h"
 
 namespace zorv {
 
@@ -132,6 +133,7 @@ std::int32_t main_window_proc(Interpreter& in, std::uint16_t window, std::uint16
     case wm::hscroll:
     case wm::vscroll:
         e.focus_window = w.GetFocus();
+        HandleScrollBarControl(in, wparam, lparam);
         RecordCharacter(in, 255);
         return 0;
     case wm::mousemove: set_mouse(e, lparam); return 0;
@@ -205,6 +207,7 @@ void RegisterRuntimeClasses(Interpreter& in)
     c.cursor = w.LoadCursor(32512);
     c.background = gdi_of(in).GetStockObject(u.hollow_background ? stock::null_brush : stock::white_brush);
     w.RegisterClass(c);
+    RegisterScriptDialogClass(in);
 }
 
 void EnsureMainWindow(Interpreter& in)

@@ -5,6 +5,7 @@
 #include "platform/host/scripted_input.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/dialogs/dialog_manager.h"
 #include "ui/console.h"
 
 namespace zorv {
@@ -36,6 +37,12 @@ void PumpMessages(Interpreter& in)
             w.DestroyCaret();
             EndImmediately(in);
         }
+        // The current dialog handles its keyboard messages (Tab, Enter, Escape, ...).
+        std::uint16_t& dialog = u.events.current_dialog;
+        if (dialog && !w.IsWindow(dialog))
+            dialog = 0;
+        if (dialog && IsDialogMessage(w, dialog, m))
+            continue;
         if ((u.block_system_keys && (m.message == wm::syskeydown || m.message == wm::syscommand))
             || (u.block_system_commands && m.message == wm::syscommand)) {
             m.message = wm::command;

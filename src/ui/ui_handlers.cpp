@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
+#include "ui/controls.h"
 #include "ui/drawing.h"
 #include "ui/three_d_controls.h"
 
@@ -113,6 +114,9 @@ void register_ui_handlers(HandlerTables& t)
     register_event_variables(t);
     register_drawing_statements(t);
     register_system_statements(t);
+    register_control_functions(t);
+    register_window_functions(t);
+    register_input_functions(t);
 }
 
 } // namespace zorv

@@ -4,6 +4,60 @@
 
 namespace zorv {
 
+namespace {
+
+struct KeyRow {
+    std::uint8_t character;
+    std::uint8_t vk;
+    bool shifted;
+};
+
+// The characters that are not a digit or letter (those follow from their key codes).
+constexpr KeyRow key_rows[] = {
+    {' ', 32, false}, {'+', 187, false}, {',', 188, false}, {'-', 189, false}, {'.', 190, false},
+    {'#', 191, false}, {'<', 226, false}, {0xDF, 219, false}, {0xE4, 222, false},
+    {0xF6, 192, false}, {0xFC, 186, false},
+    {'!', 49, true}, {'"', 50, true}, {0xA7, 51, true}, {'$', 52, true}, {'%', 53, true},
+    {'&', 54, true}, {'/', 55, true}, {'(', 56, true}, {')', 57, true}, {'=', 48, true},
+    {'?', 219, true}, {';', 188, true}, {':', 190, true}, {'_', 189, true}, {'*', 187, true},
+    {'\'', 191, true}, {'>', 226, true}, {0xC4, 222, true}, {0xD6, 192, true}, {0xDC, 186, true},
+};
+
+} // namespace
+
+std::optional<GermanKeystroke> german_keystroke(std::uint8_t c)
+{
+    if (c >= '0' && c <= '9')
+        return GermanKeystroke{c, false};
+    if (c >= 'a' && c <= 'z')
+        return GermanKeystroke{static_cast<std::uint8_t>(c - 'a' + 'A'), false};
+    if (c >= 'A' && c <= 'Z')
+        return GermanKeystroke{c, true};
+    if (c == 8 || c == 9 || c == 13)
+        return GermanKeystroke{c, false};
+    // The quotation mark is Shift+2 on the keyboard, but typed texts leave it out.
+    if (c == '"')
+        return std::nullopt;
+    for (const KeyRow& row : key_rows)
+        if (row.character == c)
+            return GermanKeystroke{row.vk, row.shifted};
+    return std::nullopt;
+}
+
+std::uint8_t german_character(std::uint8_t vk, bool shifted)
+{
+    if (vk >= 'A' && vk <= 'Z')
+        return shifted ? vk : static_cast<std::uint8_t>(vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9' && !shifted)
+        return vk;
+    if (vk == ' ')
+        return ' ';
+    for (const KeyRow& row : key_rows)
+        if (row.vk == vk && row.shifted == shifted)
+            return row.character;
+    return 0;
+}
+
 std::uint8_t german_virtual_key(int usage)
 {
     if (usage >= 4 && usage <= 29) {

@@ -279,6 +279,14 @@ bool ScriptedInput::parse_line(std::string_view line, std::string& error)
         ScriptEvent e;
         e.kind = verb == "click" ? ScriptEvent::Kind::click : ScriptEvent::Kind::menu;
         e.id = static_cast<std::uint16_t>(*number(words[1]));
+        if (e.kind == ScriptEvent::Kind::click) {
+            // The press and the release of a click on a control come at two waits, as a
+            // person's would: a program that stops waiting at the press (a child was
+            // clicked) sees the control's command at its next wait.
+            e.action = ScriptEvent::Action::down;
+            push(e);
+            e.action = ScriptEvent::Action::up;
+        }
         push(e);
         return true;
     }
@@ -399,14 +407,30 @@ void ScriptedInput::deliver(const ScriptEvent& e, WindowManager& user, std::uint
     }
     case ScriptEvent::Kind::click: {
         std::uint16_t active = user.GetActiveWindow() ? user.GetActiveWindow() : main_window;
+        // The active window's children first, then their descendants, nearest first.
         std::uint16_t control = user.child_with_id(active, e.id);
+        std::vector<std::uint16_t> level = user.children(active);
+        while (!control && !level.empty()) {
+            std::vector<std::uint16_t> below;
+            for (std::uint16_t child : level)
+                for (std::uint16_t grandchild : user.children(child))
+                    below.push_back(grandchild);
+            for (std::uint16_t window : below)
+                if (const Window* w = user.find(window); w && w->id == e.id) {
+                    control = window;
+                    break;
+                }
+            level = std::move(below);
+        }
         Rect r;
         if (!control || !user.GetWindowRect(control, r))
             break;
         Point p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         user.input_mouse_move(p);
-        user.input_mouse_button(p, 0, true);
-        user.input_mouse_button(p, 0, false);
+        if (e.action != ScriptEvent::Action::up)
+            user.input_mouse_button(p, 0, true);
+        if (e.action != ScriptEvent::Action::down)
+            user.input_mouse_button(p, 0, false);
         break;
     }
     case ScriptEvent::Kind::menu:

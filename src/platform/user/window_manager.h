@@ -300,6 +300,9 @@ public:
     std::int16_t GetKeyState(int vk) const;
     std::int16_t GetAsyncKeyState(int vk) const { return GetKeyState(vk); }
     void set_key_state(std::uint8_t vk, bool down);
+    // The whole keyboard state (bit 0x80 down, bit 0x01 toggled), and setting it.
+    std::array<std::uint8_t, 256> GetKeyboardState() const { return m_keys; }
+    void SetKeyboardState(const std::array<std::uint8_t, 256>& keys) { m_keys = keys; }
 
     // Input from the host or from scripted input: queued as the messages a real device gives.
     void input_key(std::uint8_t vk, bool down);

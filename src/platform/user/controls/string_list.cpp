@@ -7,60 +7,28 @@ namespace zorv {
 namespace {
 
 // The capital of an ANSI letter: a-z, and the small letters with accents (0xE0..0xFE but
-// the division sign) to 0xC0..0xDE, and the few of 0x80..0x9F. Everything else stays.
+// the division sign) to 0xC0..0xDE. Everything else stays.
 unsigned fold(unsigned char c)
 {
     if (c >= 'a' && c <= 'z')
         return c - 'a' + 'A';
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return c - 0x20u;
-    if (c == 0x9A || c == 0x9C || c == 0x9E)
-        return c - 0x10u;
-    if (c == 0xFF)
-        return 0x9F;
     return c;
-}
-
-// The letter a capital with an accent sorts with: the German umlauts with their vowels, as
-// the classic collation puts them. Everything else is its own.
-unsigned base_letter(unsigned c)
-{
-    static constexpr char bases[] = "AAAAAAACEEEEIIIIDNOOOOO\0OUUUUYTS"; // 0xC0..0xDF
-    if (c >= 0xC0 && c <= 0xDF && c != 0xD7)
-        return static_cast<unsigned char>(bases[c - 0xC0]);
-    switch (c) {
-    case 0x8A: return 'S';
-    case 0x8C: return 'O';
-    case 0x8E: return 'Z';
-    case 0x9F: return 'Y';
-    default: return c;
-    }
-}
-
-int compare_by(std::string_view a, std::string_view b, bool letters_only)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned x = fold(static_cast<unsigned char>(a[i]));
-        unsigned y = fold(static_cast<unsigned char>(b[i]));
-        if (letters_only) {
-            x = base_letter(x);
-            y = base_letter(y);
-        }
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
 
 int compare_list_texts(std::string_view a, std::string_view b)
 {
-    // First by the letters without accents, then an accent after the plain letter.
-    if (const int r = compare_by(a, b, true))
-        return r;
-    return compare_by(a, b, false);
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned x = fold(static_cast<unsigned char>(a[i]));
+        const unsigned y = fold(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool starts_with_folded(std::string_view text, std::string_view prefix)

@@ -2,11 +2,11 @@
 // The entries of a list box (and of the list of a combo box): texts with a 32-bit value each
 // and a selection mark, the sorted insert position and the searches by prefix and by whole
 // text. Texts compare as the classic list box compares them in the ANSI character set:
-// without regard to case (a-z and the accented small letters fold to their capitals), a
-// letter with an accent with its plain letter ("Äpfel" after "Apfel", before "Birne"), and
-// otherwise by byte value, so punctuation and digits keep their places among the letters
-// ("[dir]" after the names, "[-c-]" drives before "[..]"); equal texts keep the order they
-// were added in.
+// without regard to case (a-z and the accented small letters fold to their capitals), then
+// by byte value, so letters with accents sort after Z and punctuation keeps its place among
+// the letters ("[dir]" after the names, "[-c-]" drives before "[..]"); equal texts keep the
+// order they were added in. Whoever mirrors the order of a sorted list compares with
+// compare_list_texts.
 
 #include <cstdint>
 #include <string>

@@ -78,7 +78,11 @@ bool select_from(WindowManager& user, std::uint16_t dialog, std::string& out, st
     user.send_for_text(control, combo ? cb::getlbtext : lb::gettext, static_cast<std::uint16_t>(index),
         static_cast<std::size_t>(length), entry);
     if (entry.size() >= 5 && entry.starts_with("[-") && entry.ends_with("-]")) {
-        out = entry.substr(2, entry.size() - 4) + ":";
+        std::string drive = entry.substr(2, entry.size() - 4);
+        for (char& c : drive)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        out = drive + ":";
         return true;
     }
     if (entry.size() >= 2 && entry.front() == '[' && entry.back() == ']') {
