@@ -325,14 +325,15 @@ std::int32_t DefDlgProc(WindowManager& user, std::uint16_t dialog, std::uint16_t
         return 1;
     }
     case wm::ctlcolor: {
-        // White in the flat look; the sculpted look puts everything but the fields on the
-        // light grey of its faces.
+        // White in the flat look (but for scroll bars); the sculpted look puts everything but
+        // the fields on the light grey of its faces.
         const std::uint16_t kind = static_cast<std::uint16_t>(static_cast<std::uint32_t>(lparam) >> 16);
         const std::uint16_t control = static_cast<std::uint16_t>(lparam);
         if (Window* cw = user.find(control); cw && w->sculpted && control != dialog)
             cw->sculpted = true;
         const bool field = kind == ctlcolor::edit || kind == ctlcolor::listbox;
-        const bool grey = w->sculpted && !field;
+        // A scroll bar's shaft is light grey in either look.
+        const bool grey = kind == ctlcolor::scrollbar || (w->sculpted && !field);
         gdi.SetTextColor(wparam, classic::black);
         gdi.SetBkColor(wparam, grey ? classic::light_grey : classic::white);
         return gdi.GetStockObject(grey ? stock::ltgray_brush : stock::white_brush);
