@@ -4,34 +4,11 @@
 // missing one is written as a candidate, to be looked at before it is committed).
 
 #include "list_controls_support.h"
+#include "support/golden_picture.h"
 
-#include <filesystem>
 
 namespace zorv::test {
 namespace {
-
-const std::string golden_dir = std::string(ZORV_SOURCE_DIR) + "/tests/unit/golden/";
-
-void expect_picture(const Bitmap& shown, const std::string& name)
-{
-    const std::string path = golden_dir + name;
-    if (!std::filesystem::exists(path)) {
-        write_png(shown, path.c_str());
-        ADD_FAILURE() << "no reference " << path << ": a candidate was written, look at it";
-        return;
-    }
-    const Bitmap want = read_png(path.c_str());
-    ASSERT_EQ(want.width(), shown.width());
-    ASSERT_EQ(want.height(), shown.height());
-    int differing = 0;
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x)
-            differing += (want.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF);
-    if (differing) {
-        write_png(shown, (path + "-ACTUAL").c_str());
-        ADD_FAILURE() << differing << " pixels differ from " << path;
-    }
-}
 
 class ListControlsLook : public ListControls, public ::testing::WithParamInterface<bool> {
 protected:
