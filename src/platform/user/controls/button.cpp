@@ -103,13 +103,7 @@ public:
             return 0;
         case wm::setfocus: paint_now(); return 0;
         case wm::erasebkgnd: return 1;
-        case wm::paint: {
-            Rect area;
-            const std::uint16_t dc = user().BeginPaint(window(), area);
-            paint(dc);
-            user().EndPaint(window());
-            return 0;
-        }
+        case wm::paint: return paint_message([this](std::uint16_t dc) { paint(dc); });
         case wm::enable: paint_now(); return 0;
         default: return Control::on_message(message, wparam, lparam);
         }

@@ -47,6 +47,16 @@ protected:
     bool has_focus() const { return m_user.GetFocus() == m_window; }
     bool enabled() const { return m_user.IsWindowEnabled(m_window); }
     void invalidate() { m_user.InvalidateRect(m_window, nullptr, true); }
+    // WM_PAINT: `draw(dc)` between BeginPaint and EndPaint.
+    template <typename Draw>
+    std::int32_t paint_message(Draw draw)
+    {
+        Rect area;
+        const std::uint16_t dc = m_user.BeginPaint(m_window, area);
+        draw(dc);
+        m_user.EndPaint(m_window);
+        return 0;
+    }
 
     // WM_COMMAND to the parent: wParam the id, lParam the window and the code in the high word.
     void notify(std::uint16_t code);

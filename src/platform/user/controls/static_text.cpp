@@ -86,13 +86,7 @@ public:
         }
         case stm::geticon: return m_icon;
         case wm::erasebkgnd: return 1;
-        case wm::paint: {
-            Rect area;
-            const std::uint16_t dc = user().BeginPaint(window(), area);
-            paint(dc);
-            user().EndPaint(window());
-            return 0;
-        }
+        case wm::paint: return paint_message([this](std::uint16_t dc) { paint(dc); });
         default: return Control::on_message(message, wparam, lparam);
         }
     }
