@@ -6,6 +6,8 @@
 #include "functions/library_calls.h"
 #include "values/scanner.h"
 
+#include <vector>
+
 namespace zorv {
 
 namespace {
@@ -20,6 +22,108 @@ struct NestingCount {
     NestingCount& operator=(const NestingCount&) = delete;
     Interpreter& m_in;
 };
+
+// A call whose arguments are literals, numbers or variables and whose function's body is a
+// remembered call, read once per call site: it binds the slots and computes the body without
+// scanning the texts, leaving what the scans leave.
+struct DirectCall {
+    std::size_t offset = 0;   // of the call text in its line (after the line-index bytes)
+    bool usable = false;
+    std::size_t consumed = 0; // the bytes the arguments take off the call text
+    PlainArgument count;      // the count at the declaration, read first by the scans
+    bool count_read = false;  // its numbers stay in the registers for a first literal argument
+    std::vector<PlainArgument> arguments;
+    CallPlan* body = nullptr;
+    PlanComputer compute = nullptr;
+};
+
+struct DirectCalls final : Module {
+    const Text* lines = nullptr; // the program the records were made for
+    std::size_t line_count = 0;
+    std::vector<std::vector<DirectCall>> calls; // per line of the call
+};
+
+// The count as the scan of "N)" at the declaration reads it, when it is a plain number.
+bool plain_count(Interpreter& in, int line, PlainArgument& a, int& count, std::size_t& consumed)
+{
+    if (!plain_argument_at(in, line, declaration_text_offset, ')', a, consumed) || a.form != plain_number_form())
+        return false;
+    count = static_cast<std::int16_t>(a.number_long);
+    return true;
+}
+
+void make_direct_call(Interpreter& in, const ArgumentText& call_text, int line, DirectCall& d)
+{
+    int count = 0;
+    std::size_t count_used = 0;
+    if (!plain_count(in, line, d.count, count, count_used) || count < 0 || count > 8)
+        return;
+    const std::size_t body_offset = declaration_text_offset + count_used;
+    const Text& declaration = in.program.line(line);
+    if (body_offset < declaration.size() && declaration.data()[body_offset] == '*')
+        return; // a library function
+    d.body = call_plan_at(in, line, body_offset);
+    if (!d.body)
+        return;
+    std::size_t offset = call_text.offset();
+    for (int i = 1; i <= count; ++i) {
+        PlainArgument a;
+        std::size_t used = 0;
+        if (!plain_argument_at(in, call_text.line(), offset, i < count ? ',' : ')', a, used))
+            return;
+        offset += used;
+        d.arguments.push_back(std::move(a));
+    }
+    d.count_read = !d.arguments.empty() && d.arguments.front().form == plain_literal_form();
+    d.consumed = offset - call_text.offset();
+    d.compute = plan_computer(*d.body);
+    d.usable = true;
+}
+
+DirectCall& direct_call(Interpreter& in, const ArgumentText& call_text, int line)
+{
+    DirectCalls& cache = in.module<DirectCalls>();
+    const ProgramImage& p = in.program;
+    if (cache.lines != p.lines.data() || cache.line_count != p.lines.size()) [[unlikely]] {
+        cache.lines = p.lines.data();
+        cache.line_count = p.lines.size();
+        cache.calls.assign(cache.line_count, {});
+    }
+    auto& site = cache.calls[static_cast<std::size_t>(call_text.line())];
+    for (DirectCall& d : site)
+        if (d.offset == call_text.offset())
+            return d;
+    DirectCall& d = site.emplace_back();
+    d.offset = call_text.offset();
+    make_direct_call(in, call_text, line, d);
+    return d;
+}
+
+// The call from its record: true when it ran as the scans would run it; false when they have
+// to (an argument that warns, a body that reports), the slots then bound as the scans bind
+// them again.
+bool run_direct_call(Interpreter& in, DirectCall& d)
+{
+    for (PlainArgument& a : d.arguments)
+        if (!plain_argument_readable(in, a))
+            return false;
+    // A text literal keeps the numbers of what was read before it: for the first argument the
+    // count's. The arguments read no slot: each is bound as soon as it is read.
+    if (d.count_read)
+        read_plain_argument(in, d.count);
+    int slot = 1;
+    for (PlainArgument& a : d.arguments) {
+        read_plain_argument(in, a);
+        write_slot(in, slot++, in.reg);
+    }
+    Registers& r = in.reg;
+    r.kind = ValueKind::none;
+    r.number_text = 0;
+    if (!d.compute(in, *d.body))
+        return false;
+    in.args.drop_front(d.consumed);
+    return true;
+}
 
 } // namespace
 
@@ -37,6 +141,12 @@ void CallDeclaredFunction(Interpreter& in)
         return;
     }
     NestingCount nesting(in);
+
+    if (in.use_caches && in.args.line() >= 0) {
+        DirectCall& d = direct_call(in, in.args, line);
+        if (d.usable && run_direct_call(in, d))
+            return;
+    }
 
     const ArgumentText call_text = in.args;
     in.args.show_line(in.program, line, declaration_text_offset);

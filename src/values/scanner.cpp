@@ -1116,6 +1116,9 @@ bool plain_argument_at(Interpreter& in, int line, std::size_t offset, char separ
     return plain;
 }
 
+std::uint8_t plain_number_form() { return static_cast<std::uint8_t>(Form::number); }
+std::uint8_t plain_literal_form() { return static_cast<std::uint8_t>(Form::literal); }
+
 bool plain_argument_readable(Interpreter& in, PlainArgument& a)
 {
     VariableStore& v = in.variables;

@@ -73,6 +73,9 @@ struct PlainArgument {
 // is not a plain argument.
 bool plain_argument_at(Interpreter& in, int line, std::size_t offset, char separator, PlainArgument& out,
     std::size_t& consumed);
+// The forms of a plain argument that is a number, and a text literal.
+std::uint8_t plain_number_form();
+std::uint8_t plain_literal_form();
 // False when the argument's variable does not exist (the scan would warn).
 bool plain_argument_readable(Interpreter& in, PlainArgument& a);
 // Leaves the registers as that scan does (for a readable argument).
