@@ -10,6 +10,7 @@
 #include "platform/user/dialogs/dialog_manager.h"
 #include "ui/dialogs/dialog_templates.h"
 #include "ui/dialogs/file_dialog_session.h"
+#include "support/golden_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@
 
 namespace zorv {
 namespace {
-
-const std::string golden_dir = std::string(ZORV_SOURCE_DIR) + "/tests/unit/golden/";
 
 class BuiltinDialogsLook : public ::testing::Test {
 protected:
@@ -68,31 +67,10 @@ protected:
         Message m;
         for (int round = 0; round < 200 && user.PeekMessage(m, true); ++round)
             user.DispatchMessage(m);
-        const Bitmap& screen = user.screen();
         Rect r;
         user.GetWindowRect(dialog, r);
-        Bitmap shown(r.width(), r.height());
-        for (int y = 0; y < r.height(); ++y)
-            for (int x = 0; x < r.width(); ++x)
-                shown.row(y)[x] = screen.pixel(r.left + x, r.top + y);
+        expect_picture(user.screen(), r, std::string("dialog_") + name + (sculpted ? "_sculpted" : "") + ".png");
         user.DestroyWindow(dialog);
-        const std::string path = golden_dir + "dialog_" + name + (sculpted ? "_sculpted" : "") + ".png";
-        if (!std::filesystem::exists(path)) {
-            write_png(shown, path.c_str());
-            ADD_FAILURE() << "no reference " << path << ": a candidate was written, look at it";
-            return;
-        }
-        const Bitmap want = read_png(path.c_str());
-        ASSERT_EQ(want.width(), shown.width());
-        ASSERT_EQ(want.height(), shown.height());
-        int differing = 0;
-        for (int y = 0; y < want.height(); ++y)
-            for (int x = 0; x < want.width(); ++x)
-                differing += (want.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF);
-        if (differing) {
-            write_png(shown, (path + "-ACTUAL").c_str());
-            ADD_FAILURE() << differing << " pixels differ from " << path;
-        }
     }
 
     Automation automation_;

@@ -4,39 +4,12 @@
 // candidate, to be looked at before it is committed).
 
 #include "control_harness.h"
+#include "support/golden_picture.h"
 
-#include <filesystem>
 #include <string>
 
 namespace zorv::test {
 namespace {
-
-const std::string golden_dir = std::string(ZORV_SOURCE_DIR) + "/tests/unit/golden/";
-
-void expect_picture(const Bitmap& screen, const Rect& area, const std::string& name)
-{
-    Bitmap shown(area.width(), area.height());
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            shown.set_pixel(x, y, screen.pixel(area.left + x, area.top + y));
-    const std::string path = golden_dir + name;
-    if (!std::filesystem::exists(path)) {
-        write_png(shown, path.c_str());
-        ADD_FAILURE() << "no reference " << path << ": a candidate was written, look at it";
-        return;
-    }
-    const Bitmap want = read_png(path.c_str());
-    ASSERT_EQ(want.width(), shown.width());
-    ASSERT_EQ(want.height(), shown.height());
-    int differing = 0;
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x)
-            differing += (want.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF);
-    if (differing) {
-        write_png(shown, (path + "-ACTUAL").c_str());
-        ADD_FAILURE() << differing << " pixels differ from " << path;
-    }
-}
 
 class ControlsLook : public ControlHarness {
 protected:

@@ -35,4 +35,14 @@ inline void expect_picture(const Bitmap& shown, const std::string& name)
     }
 }
 
+// The part `area` of a bigger picture (the screen), compared as above.
+inline void expect_picture(const Bitmap& screen, const Rect& area, const std::string& name)
+{
+    Bitmap shown(area.width(), area.height());
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            shown.set_pixel(x, y, screen.pixel(area.left + x, area.top + y));
+    expect_picture(shown, name);
+}
+
 } // namespace zorv
