@@ -19,7 +19,7 @@ runtime_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 postgresql
+  sqlite3 libsqlite3-dev postgresql
   xvfb xauth
   python3-dbfread python3-dbf shapelib
   lua5.4 yabasic brandy hyperfine

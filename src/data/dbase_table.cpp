@@ -99,6 +99,7 @@ bool Table::read_header(BlockCache& file)
         return false;
     };
     m_header.fill(0);
+    m_upper_names.clear();
     if (file.read(0, m_header.data(), 32) != 32)
         return error().is_set() ? false : damaged("Kopf zu kurz");
     if (m_header[0] != 0x03 && m_header[0] != 0x83) {
@@ -165,7 +166,7 @@ bool Table::use()
 {
     if (m_open_state != 0)
         return true;
-    m_data.bind(m_file_name, data_cache_size);
+    m_data.bind(m_file_name, data_cache_size, data_cache_lines);
     if (!m_data.open(OpenMode::read_write, 1)) {
         // A table on a read-only medium can still be read.
         error().clear();
@@ -241,12 +242,18 @@ void Table::get(std::int32_t n)
         if (m_end || n == 0)
             return;
     } else if (ix && n >= 1 && n <= m_record_count) {
-        std::vector<std::uint8_t> bytes;
-        if (!read_record_bytes(n, bytes))
+        // A record the index already stands on (the one a search found) is read once.
+        if (!read_record_bytes(n, m_scratch))
             return;
-        std::string key = KeyValue(ix->expression(), *this, bytes);
-        if (!ix->sync(n, &key))
-            return;
+        if (!ix->positioned_on(n) || !ix->plain_key(*this)) {
+            std::string key = ix->key_text(*this, m_scratch);
+            if (!ix->sync(n, &key))
+                return;
+        }
+        std::swap(m_record, m_scratch);
+        m_current = n;
+        m_deleted = m_record[0] == '*';
+        return;
     } else if (n == move::next) {
         if (m_current + 1 > m_record_count) {
             m_end = true;
@@ -265,10 +272,9 @@ void Table::get(std::int32_t n)
             ("Datensatz " + std::to_string(n) + " nicht in der Datei " + m_file_name).substr(0, max_file_name));
         return;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!read_record_bytes(n, bytes))
+    if (!read_record_bytes(n, m_scratch))
         return;
-    m_record = std::move(bytes);
+    std::swap(m_record, m_scratch);
     m_current = n;
     m_deleted = m_record[0] == '*';
 }
@@ -301,9 +307,9 @@ void Table::append_record()
     }
     const std::int32_t n = m_record_count + 1;
     const std::int64_t at = m_header_length + static_cast<std::int64_t>(n - 1) * m_record_length;
-    std::vector<std::uint8_t> bytes(m_record);
-    bytes.push_back(eof_byte);
-    if (m_data.write(at, bytes.data(), bytes.size()) != bytes.size()) {
+    m_scratch.assign(m_record.begin(), m_record.end());
+    m_scratch.push_back(eof_byte);
+    if (m_data.write(at, m_scratch.data(), m_scratch.size()) != m_scratch.size()) {
         restore_end_byte();
         return;
     }
@@ -353,7 +359,7 @@ void Table::drop_index_keys(std::int32_t n, std::size_t slots)
     DbError saved = error();
     for (std::size_t i = 0; i < std::min(slots, m_indexes.size()); ++i)
         if (m_indexes[i] && m_indexes[i]->is_open())
-            m_indexes[i]->remove_last(KeyValue(m_indexes[i]->expression(), *this), n);
+            m_indexes[i]->remove_last(m_indexes[i]->key_text(*this, m_record), n);
     error() = saved;
 }
 
@@ -366,12 +372,12 @@ bool Table::update_indexes(std::int32_t n, bool appended, const std::vector<std:
         auto& slot = m_indexes[i];
         if (!slot || !slot->is_open())
             continue;
-        std::string key = KeyValue(slot->expression(), *this);
+        std::string key = slot->key_text(*this, m_record);
         bool ok = true;
         if (appended || !old_record) {
             ok = slot->update(key, n, nullptr);
         } else {
-            std::string old_key = KeyValue(slot->expression(), *this, *old_record);
+            std::string old_key = slot->key_text(*this, *old_record);
             ok = slot->update(key, n, &old_key);
         }
         if (!ok) {
@@ -414,7 +420,19 @@ void Table::recall_record()
 void Table::set_current_field(int number)
 {
     const FieldInfo& f = field(number);
-    m_current_field = CurrentField{f.type, f.decimals, f.length, number, f.name};
+    m_current_field.type = f.type;
+    m_current_field.decimals = f.decimals;
+    m_current_field.length = f.length;
+    m_current_field.number = number;
+    m_current_field.name.assign(f.name);
+}
+
+std::optional<int> Table::select_field(std::string_view name)
+{
+    auto number = find_field(name);
+    if (!number)
+        clear_current_field();
+    return number;
 }
 
 std::optional<int> Table::find_field(std::string_view name)
@@ -423,9 +441,14 @@ std::optional<int> Table::find_field(std::string_view name)
     while (!n.empty() && n.back() == ' ')
         n.remove_suffix(1);
     Text wanted = UpperText(n);
+    if (m_upper_names.size() != m_fields.size()) {
+        m_upper_names.clear();
+        for (const FieldInfo& f : m_fields)
+            m_upper_names.emplace_back(UpperText(f.name).view());
+    }
     // Names are compared in upper case on both sides: some writers store lower-case names.
     for (int i = 1; i <= field_count(); ++i) {
-        if (UpperText(field(i).name) == wanted) {
+        if (m_upper_names[static_cast<std::size_t>(i - 1)] == wanted.view()) {
             set_current_field(i);
             return i;
         }
@@ -554,7 +577,7 @@ void Table::create_index(std::string_view name, std::string_view expression)
         std::vector<std::uint8_t> bytes;
         if (!read_record_bytes(r, bytes))
             break;
-        ix->add(KeyValue(ix->expression(), *this, bytes), r);
+        ix->add(ix->key_text(*this, bytes), r);
         if (error().is_set())
             break;
     }
@@ -611,7 +634,7 @@ void Table::drop_uncounted_key(NdxIndex& index)
     DbError saved = error();
     std::vector<std::uint8_t> bytes;
     if (read_record_bytes(n, bytes)) {
-        std::string key = KeyValue(index.expression(), *this, bytes);
+        std::string key = index.key_text(*this, bytes);
         if (!error().is_set())
             index.remove_last(key, n);
     }
@@ -789,7 +812,7 @@ void Table::pack()
         for (std::int32_t i = 1; i <= m_record_count; ++i) {
             if (!read_record_bytes(i, bytes))
                 break;
-            ix.add(KeyValue(r.expression, *this, bytes), i);
+            ix.add(ix.key_text(*this, bytes), i);
         }
         ix.close();
     }

@@ -103,6 +103,9 @@ public:
     void recall_record();
 
     std::optional<int> find_field(std::string_view name);
+    // The field becomes the current field, as a read of it makes it; a name that is no field
+    // clears the current field. Neither sets the database error.
+    std::optional<int> select_field(std::string_view name);
     Text field_get_n(int number);
     Text field_get(std::string_view name);
     void field_put_n(int number, std::string_view text);
@@ -179,8 +182,10 @@ private:
     std::uint16_t m_header_length = 0;
     std::uint16_t m_record_length = 0;
     std::vector<FieldInfo> m_fields;
+    std::vector<std::string> m_upper_names; // the field names in upper case, for lookups
     std::int32_t m_current = 0;
     std::vector<std::uint8_t> m_record;
+    std::vector<std::uint8_t> m_scratch; // a record read before it becomes the buffer, an append's bytes
     bool m_deleted = false;
     bool m_end = false;
     bool m_found = false;

@@ -136,12 +136,12 @@ public:
 
     std::int64_t read_at(std::uint64_t offset, void* destination, std::size_t count) override
     {
-        if (!seek(offset))
+        if (offset > static_cast<std::uint64_t>(INT64_MAX))
             return -1;
         auto* out = static_cast<char*>(destination);
         std::size_t done = 0;
         while (done < count) {
-            auto n = m_file->read(out + done, count - done);
+            auto n = m_file->read_at(offset + done, out + done, count - done);
             if (!n)
                 return -1;
             if (n.value == 0)
@@ -153,10 +153,10 @@ public:
 
     bool write_at(std::uint64_t offset, const void* source, std::size_t count) override
     {
-        if (!seek(offset))
+        if (offset > static_cast<std::uint64_t>(INT64_MAX))
             return false;
         // DOS takes fewer bytes when the disk is full: that is a failed write here.
-        auto n = m_file->write(source, count);
+        auto n = m_file->write_at(offset, source, count);
         return n && n.value == count;
     }
 
@@ -169,14 +169,6 @@ public:
     bool truncate(std::uint64_t length) override { return m_file->truncate(length) == dos::error::none; }
 
 private:
-    bool seek(std::uint64_t offset)
-    {
-        if (offset > static_cast<std::uint64_t>(INT64_MAX))
-            return false;
-        auto at = m_file->seek(static_cast<std::int64_t>(offset), dos::SeekOrigin::begin);
-        return at && at.value == offset;
-    }
-
     std::unique_ptr<dos::DosFile> m_file;
 };
 

@@ -34,6 +34,48 @@ std::vector<std::string_view> split_terms(std::string_view expression)
     return terms;
 }
 
+// The number of a field as most writers leave it: blanks around an optional sign, at most 15
+// digits and an optional point. Such a number is the quotient of two doubles that hold their
+// values exactly, so the division rounds it as reading the whole text would; anything else
+// is left to the full reading.
+bool plain_decimal(std::string_view text, double& value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    std::size_t end = text.size();
+    while (i < end && text[i] == ' ')
+        ++i;
+    while (end > i && text[end - 1] == ' ')
+        --end;
+    bool negative = false;
+    if (i < end && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < end; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    value = static_cast<double>(mantissa) / powers[decimals];
+    if (negative)
+        value = -value;
+    return true;
+}
+
 std::string_view trim_trailing(std::string_view s)
 {
     while (!s.empty() && s.back() == ' ')
@@ -86,6 +128,63 @@ std::string KeyValue(std::string_view expression, Table& table, const std::vecto
     return key;
 }
 
+// The terms as KeyValue reads them: a field of the record, a quoted literal or nothing.
+bool NdxIndex::compile_terms(Table& table)
+{
+    m_terms.clear();
+    m_terms_table = &table;
+    m_terms_usable = false;
+    const std::size_t record_size = table.record_length();
+    for (std::string_view term : split_terms(m_expression)) {
+        Text name = UpperText(trim_trailing(term));
+        KeyTerm k;
+        bool matched = false;
+        for (int i = 1; i <= table.field_count(); ++i) {
+            const FieldInfo& f = table.field(i);
+            if (UpperText(f.name) == name && f.offset + f.length <= record_size) {
+                k.offset = f.offset;
+                k.length = f.length;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) {
+            std::string_view t = term;
+            while (!t.empty() && t.front() == ' ')
+                t.remove_prefix(1);
+            if (t.empty())
+                continue;
+            if (t.front() != '"')
+                return false; // KeyValue reports it at every use
+            t = trim_trailing(t);
+            t.remove_prefix(1);
+            if (!t.empty() && t.back() == '"')
+                t.remove_suffix(1);
+            k.literal.assign(t);
+        }
+        m_terms.push_back(std::move(k));
+    }
+    m_terms_usable = true;
+    return true;
+}
+
+std::string NdxIndex::key_text(Table& table, const std::vector<std::uint8_t>& record)
+{
+    if (m_terms_table != &table)
+        compile_terms(table);
+    if (!m_terms_usable || record.size() != table.record_length())
+        return KeyValue(m_expression, table, record);
+    std::string key;
+    key.reserve(static_cast<std::size_t>(m_key_length));
+    for (const KeyTerm& t : m_terms) {
+        if (t.length != 0)
+            key.append(reinterpret_cast<const char*>(record.data()) + t.offset, t.length);
+        else
+            key.append(t.literal);
+    }
+    return key;
+}
+
 KeyInfoResult KeyInfo(std::string_view expression, Table& table)
 {
     KeyInfoResult info;
@@ -119,12 +218,19 @@ std::optional<double> julian_day(std::string_view s)
 
 std::vector<std::uint8_t> NdxIndex::convert(std::string_view text, bool exact, bool report)
 {
+    std::vector<std::uint8_t> k;
+    convert_into(text, exact, report, k);
+    return k;
+}
+
+void NdxIndex::convert_into(std::string_view text, bool exact, bool report, std::vector<std::uint8_t>& out)
+{
     if (!m_numeric) {
-        std::vector<std::uint8_t> k(text.begin(), text.end());
         std::size_t length = exact ? static_cast<std::size_t>(m_key_length)
-                                   : std::min(k.size(), static_cast<std::size_t>(m_key_length));
-        k.resize(length, ' ');
-        return k;
+                                   : std::min(text.size(), static_cast<std::size_t>(m_key_length));
+        out.assign(length, ' ');
+        std::memcpy(out.data(), text.data(), std::min(length, text.size()));
+        return;
     }
     double value = 0;
     if (m_date && m_date_keys == DateKeys::julian) {
@@ -132,7 +238,7 @@ std::vector<std::uint8_t> NdxIndex::convert(std::string_view text, bool exact, b
             value = *jdn;
         else if (!trim_blanks_view(text).empty() && report)
             m_context->error.set(db_code::key_value, text);
-    } else {
+    } else if (!plain_decimal(text, value)) {
         // Leading blanks are skipped and trailing blanks end the number; any other character
         // that cannot be part of a number is skipped and reported.
         std::string clean;
@@ -162,9 +268,8 @@ std::vector<std::uint8_t> NdxIndex::convert(std::string_view text, bool exact, b
     }
     if (value == 0 || std::isnan(value))
         value = 0; // -0 counts as +0
-    std::vector<std::uint8_t> k(8);
-    std::memcpy(k.data(), &value, 8);
-    return k;
+    out.resize(8);
+    std::memcpy(out.data(), &value, 8);
 }
 
 int NdxIndex::compare(const std::uint8_t* entry_key, const std::vector<std::uint8_t>& search) const
@@ -394,6 +499,8 @@ void NdxIndex::roll_back()
 NdxIndex::Node* NdxIndex::node(std::uint32_t block)
 {
     ++m_visits;
+    if (!m_nodes.empty() && m_nodes.front()->block == block)
+        return m_nodes.front().get();
     if (auto it = m_node_map.find(block); it != m_node_map.end()) {
         m_nodes.splice(m_nodes.begin(), m_nodes, it->second);
         return m_nodes.front().get();
@@ -423,13 +530,17 @@ NdxIndex::Node* NdxIndex::node(std::uint32_t block)
 NdxIndex::Node* NdxIndex::new_node(std::uint32_t block)
 {
     if (m_nodes.size() >= node_cache_slots) {
+        // The least recently used slot is taken over for the new block.
         Node& victim = *m_nodes.back();
         if (victim.changed)
             write_node(victim);
         m_node_map.erase(victim.block);
-        m_nodes.pop_back();
+        m_nodes.splice(m_nodes.begin(), m_nodes, std::prev(m_nodes.end()));
+        victim.bytes.fill(0);
+        victim.changed = false;
+    } else {
+        m_nodes.push_front(std::make_unique<Node>());
     }
-    m_nodes.push_front(std::make_unique<Node>());
     Node* n = m_nodes.front().get();
     n->block = block;
     m_node_map[block] = m_nodes.begin();
@@ -555,6 +666,7 @@ bool NdxIndex::end_build()
 
 bool NdxIndex::close()
 {
+    m_terms_table = nullptr;
     if (!m_file)
         return true;
     bool ok = end_build();
@@ -592,14 +704,19 @@ bool NdxIndex::descend(const std::vector<std::uint8_t>& search, Bound bound)
         Node* n = node_below(block);
         if (!n)
             return false;
-        int c = count(*n);
-        int i = 0;
-        if (bound == Bound::lower)
-            while (i < c && compare(key(*n, i), search) < 0)
-                ++i;
-        else
-            while (i < c && compare(key(*n, i), search) <= 0)
-                ++i;
+        // The keys of a node are in order: a binary search finds the first key not below
+        // (lower) or above (upper) the search key.
+        int lo = 0;
+        int hi = count(*n);
+        const int limit = bound == Bound::lower ? 0 : 1;
+        while (lo < hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (compare(key(*n, mid), search) < limit)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        const int i = lo;
         m_path.push_back({block, i});
         if (is_leaf(*n))
             return true;
@@ -642,7 +759,8 @@ std::int32_t NdxIndex::find(std::string_view key_text)
     m_current_record = 0;
     if (!m_file)
         return 0;
-    auto search = convert(key_text, m_context->exact);
+    convert_into(key_text, m_context->exact, true, m_search);
+    const std::vector<std::uint8_t>& search = m_search;
     if (!descend(search, Bound::lower))
         return 0;
     Node* leaf = node(m_path.back().block);
@@ -657,7 +775,8 @@ std::int32_t NdxIndex::find(std::string_view key_text)
 
 std::int32_t NdxIndex::step(bool forward)
 {
-    std::vector<Level> saved = m_path;
+    std::vector<Level>& saved = m_saved_path;
+    saved = m_path;
     // Empty leaves can only come from damaged files; they are stepped over.
     for (std::size_t guard = 0; guard <= m_next_free; ++guard) {
         Level& leaf = m_path.back();
@@ -817,7 +936,8 @@ bool NdxIndex::update(std::string_view key_text, std::int32_t n, const std::stri
     if (!m_file)
         return true;
     m_broken = false;
-    auto search = convert(key_text, true);
+    convert_into(key_text, true, true, m_search);
+    const std::vector<std::uint8_t>& search = m_search;
     if (old_key_text && sync(n, old_key_text)) {
         if (std::equal(search.begin(), search.end(), m_current_key.begin(), m_current_key.end()))
             return true; // the key did not change: nothing changes at all
@@ -828,7 +948,14 @@ bool NdxIndex::update(std::string_view key_text, std::int32_t n, const std::stri
     insert(search, n);
     if (!commit())
         return false;
-    // The new entry is the last of its run of equal keys: found directly, however long the run.
+    // The new entry is the last of its run of equal keys. Without a split the path of the
+    // insert ends on it; after one, it is found directly, however long the run.
+    m_end = m_beginning = false;
+    if (!m_split && !m_path.empty()) {
+        take_current();
+        if (m_current_record == n)
+            return true;
+    }
     if (!last_equal(search) || m_current_record != n)
         position_on(search, n);
     return true;
@@ -892,6 +1019,7 @@ void NdxIndex::propagate_max(int level, const std::uint8_t* max_key)
 
 void NdxIndex::insert(const std::vector<std::uint8_t>& search, std::int32_t n)
 {
+    m_split = true; // until the leaf has taken the entry without splitting
     if (!descend(search, Bound::upper))
         return;
     int level = static_cast<int>(m_path.size()) - 1;
@@ -917,6 +1045,8 @@ void NdxIndex::insert(const std::vector<std::uint8_t>& search, std::int32_t n)
     }
     if (c + 1 > m_keys_per_node)
         split(level);
+    else
+        m_split = false;
 }
 
 void NdxIndex::split(int level)

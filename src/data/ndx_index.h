@@ -93,6 +93,20 @@ public:
     // How many times a node was asked for, from the cache or the file (for measurements).
     std::uint64_t nodes_visited() const { return m_visits; }
 
+    // The key text of a record (as KeyValue gives it), with the expression's fields looked up
+    // once for the table the index belongs to.
+    std::string key_text(Table& table, const std::vector<std::uint8_t>& record);
+    // True when every term of the expression is a field of the table or a literal (a key of
+    // any other expression reports its error whenever it is formed).
+    bool plain_key(Table& table)
+    {
+        if (m_terms_table != &table)
+            compile_terms(table);
+        return m_terms_usable;
+    }
+    // True when the index stands on the entry of record n (a sync would not move it).
+    bool positioned_on(std::int32_t n) const { return !m_path.empty() && m_current_record == n; }
+
     const std::string& file_name() const { return m_file_name; }
     const std::string& expression() const { return m_expression; }
     bool numeric() const { return m_numeric; }
@@ -146,6 +160,8 @@ private:
     bool check_node(const Node& n);
 
     std::vector<std::uint8_t> convert(std::string_view text, bool exact, bool report = true);
+    void convert_into(std::string_view text, bool exact, bool report, std::vector<std::uint8_t>& out);
+    bool compile_terms(Table& table);
     int compare(const std::uint8_t* entry_key, const std::vector<std::uint8_t>& search) const;
 
     enum class Bound { lower, upper };
@@ -188,7 +204,20 @@ private:
     bool m_date = false;
     DateKeys m_date_keys = DateKeys::yyyymmdd;
 
+    // The expression's terms, once looked up: a field's place in the record, or a literal.
+    struct KeyTerm {
+        std::uint16_t offset = 0;
+        std::uint16_t length = 0;
+        std::string literal;
+    };
+    std::vector<KeyTerm> m_terms;
+    const Table* m_terms_table = nullptr; // the table the terms were looked up in
+    bool m_terms_usable = false;          // every term is a field or a literal
+    bool m_split = false;                 // the last insert split its leaf
+    std::vector<std::uint8_t> m_search;   // the converted key of the change in progress
+
     std::vector<Level> m_path;
+    std::vector<Level> m_saved_path; // where a step began, for a step that cannot go on
     std::vector<std::uint8_t> m_current_key;
     std::int32_t m_current_record = 0;
     bool m_end = false;
@@ -202,10 +231,13 @@ private:
     std::vector<std::uint32_t> m_freed;
     std::vector<std::uint32_t> m_unused;
 
-    // The node cache: most recently used first.
+    // The node cache: most recently used first. Outside a build every change is written when
+    // its operation ends, so the cache only saves reads. It never holds more nodes than the
+    // file has blocks, and an index file of up to 4 MB (some 100,000 short keys) stays in it
+    // whole.
     std::list<std::unique_ptr<Node>> m_nodes;
     std::unordered_map<std::uint32_t, std::list<std::unique_ptr<Node>>::iterator> m_node_map;
-    static constexpr std::size_t node_cache_slots = 256;
+    static constexpr std::size_t node_cache_slots = 8192;
 };
 
 } // namespace zorv

@@ -310,12 +310,15 @@ void put_value(Interpreter& in, bool by_number)
     Text name = in.reg.text;
     int number = in.reg.integer;
     Table* t = current_or_error(in);
+    DbError& error = table_state(in).context.error;
     if (t) {
+        // The field becomes the current one, as a read of it would make it; a missing field
+        // is reported once, by the store.
         if (by_number)
             t->field_get_n(number);
         else
-            t->field_get(name.view());
-        db_error(in).clear(); // a missing field is reported once, by the store
+            t->select_field(name.view());
+        error.clear();
     }
     ScanArgument(in, ')', kind_text);
     if (!t)
@@ -326,7 +329,7 @@ void put_value(Interpreter& in, bool by_number)
         t->field_put_n(number, in.reg.text.view());
     else
         t->field_put(name.view(), in.reg.text.view());
-    bool ok = !db_error(in).is_set();
+    bool ok = !error.is_set();
     report_db_warning(in);
     integer_result(in, ok ? 1 : 0);
 }

@@ -388,6 +388,37 @@ TEST_F(NdxWrite, NumericKeysReadTheWayFieldsStoreThem)
     EXPECT_EQ(as_double(w.entries.back().first), 19970909.0);
 }
 
+// Every numeric key holds the number its field's text stands for, to the last bit, whether
+// the text is a plain decimal or needs the full reading (exponent, many digits, stray signs).
+TEST_F(NdxWrite, NumericKeysAreTheExactNumbersOfTheirTexts)
+{
+    std::string path = table("N;N;20;6\n");
+    Table t(ctx);
+    ASSERT_TRUE(t.init(path) && t.use());
+    t.create_index(dir / "N", "N");
+    const std::vector<std::pair<const char*, double>> cases = {
+        {"0.1", 0.1}, {"123.45", 123.45}, {"-0.000005", -0.000005}, {"  42  ", 42},
+        {"999999999999999", 999999999999999.0}, {"99999999.9999999", 99999999.9999999},
+        {"1234567890123456", 1234567890123456.0}, {"0.30000000000000004", 0.30000000000000004},
+        {"+7", 7}, {".5", 0.5}, {"5.", 5}, {"-0", 0}, {"1e3", 1000}, {"-2.5E-3", -0.0025},
+        {"000000000000000012", 12}, {"314159.265358", 314159.265358}};
+    for (const auto& c : cases) {
+        t.blank();
+        t.field_put("N", c.first);
+        t.append();
+        ASSERT_EQ(ctx.error.code, 0) << c.first << ": " << ctx.error.detail;
+    }
+    t.close();
+    NdxWalk w = walk_ndx(dir / "N.NDX");
+    ASSERT_EQ(w.problem, "");
+    ASSERT_EQ(w.entries.size(), cases.size());
+    for (const auto& [key, record] : w.entries) {
+        const auto& c = cases[record - 1];
+        double got = as_double(key);
+        EXPECT_EQ(std::memcmp(&got, &c.second, 8), 0) << c.first << " gave " << got;
+    }
+}
+
 TEST_F(NdxWrite, UpdatesOfAJulianDateIndexStayJulian)
 {
     std::string path = dir.copy("ndx/dbd-xbase/ndx-date.dbf");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -126,7 +127,9 @@ TEST(TableKill, AKilledRuntimeLeavesTableAndIndexConsistent)
     const std::string dbf = dir / "T.DBF";
     const std::string ndx = dir / "TKEY.NDX";
     std::mt19937 rng(20261220);
-    const int kills = 30;
+    // ZORV_TABLE_KILLS asks for a longer run than the usual 30 kills.
+    const char* rounds = std::getenv("ZORV_TABLE_KILLS");
+    const int kills = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 30;
     int survived = 0;
     std::int32_t count = 0;
     for (int k = 0; k < kills; ++k) {

@@ -103,6 +103,22 @@ public:
     virtual Result<std::size_t> write(const void* buffer, std::size_t count) = 0;
     // Moves the position (past the end is allowed) and returns the new one.
     virtual Result<std::uint64_t> seek(std::int64_t offset, SeekOrigin origin) = 0;
+    // A read or write at `offset`, as seek and read (write) do it, in one call where the
+    // storage can; the position is undefined afterwards.
+    virtual Result<std::size_t> read_at(std::uint64_t offset, void* buffer, std::size_t count)
+    {
+        auto at = seek(static_cast<std::int64_t>(offset), SeekOrigin::begin);
+        if (!at)
+            return Result<std::size_t>::fail(at.error);
+        return read(buffer, count);
+    }
+    virtual Result<std::size_t> write_at(std::uint64_t offset, const void* buffer, std::size_t count)
+    {
+        auto at = seek(static_cast<std::int64_t>(offset), SeekOrigin::begin);
+        if (!at)
+            return Result<std::size_t>::fail(at.error);
+        return write(buffer, count);
+    }
     virtual Result<std::uint64_t> size() = 0;
     // Cuts or extends the file to `length` bytes (DOS: a write of zero bytes at that
     // position); the position is left where it was. A file opened for reading only fails

@@ -89,6 +89,46 @@ public:
         return {done};
     }
 
+    Result<std::size_t> read_at(std::uint64_t offset, void* buffer, std::size_t count) override
+    {
+        if (m_access == Access::write)
+            return Result<std::size_t>::fail(error::access_denied);
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::pread(m_fd, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return Result<std::size_t>::fail(dos_error_of_errno(errno));
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return {done};
+    }
+
+    Result<std::size_t> write_at(std::uint64_t offset, const void* buffer, std::size_t count) override
+    {
+        if (m_access == Access::read)
+            return Result<std::size_t>::fail(error::access_denied);
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::pwrite(m_fd, static_cast<const char*>(buffer) + done, count - done,
+                static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            // A full disk takes fewer bytes, as with write.
+            if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+                break;
+            if (n < 0)
+                return Result<std::size_t>::fail(dos_error_of_errno(errno));
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return {done};
+    }
+
     Result<std::uint64_t> seek(std::int64_t offset, SeekOrigin origin) override
     {
         int whence = origin == SeekOrigin::begin ? SEEK_SET : origin == SeekOrigin::current ? SEEK_CUR : SEEK_END;
