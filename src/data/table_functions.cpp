@@ -323,6 +323,13 @@ void put_value(Interpreter& in, bool by_number)
     ScanArgument(in, ')', kind_text);
     if (!t)
         return integer_result(in, 0);
+    // The value's own calls may have closed the table (a @DBCLOSE inside it) or put another
+    // one in its place: there is no record buffer left for the store.
+    if (table_state(in).current_table() != t) {
+        if (!table_state(in).current_table())
+            ReportError(in, 610, "");
+        return integer_result(in, 0);
+    }
     if (t->current_field().type == 'M')
         return integer_result(in, 0);
     if (by_number)
