@@ -422,9 +422,9 @@ void NdxIndex::forget(std::uint32_t block)
 {
     m_freed.push_back(block);
     std::erase_if(m_changed, [block](const auto& c) { return c.first == block; });
-    if (auto it = m_node_map.find(block); it != m_node_map.end()) {
-        m_nodes.erase(it->second);
-        m_node_map.erase(it);
+    if (auto* at = m_node_map.find(block)) {
+        m_nodes.erase(*at);
+        m_node_map.erase(block);
     }
 }
 
@@ -448,10 +448,10 @@ bool NdxIndex::commit()
     }
     bool ok = !m_failed;
     auto write = [&](std::uint32_t block) {
-        auto it = m_node_map.find(block);
-        if (ok && it != m_node_map.end()) {
-            ok = write_node(**it->second);
-            (*it->second)->changed = false;
+        auto* at = m_node_map.find(block);
+        if (ok && at) {
+            ok = write_node(***at);
+            (**at)->changed = false;
         }
     };
     // New blocks first: nothing on disk points at them yet.
@@ -462,7 +462,8 @@ bool NdxIndex::commit()
     bool new_root = m_root != m_disk_root;
     if (ok && !new_root && m_next_free != m_disk_next_free)
         ok = write_header();
-    std::stable_sort(m_changed.begin(), m_changed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (m_changed.size() > 1) // most operations change one node: no sorting (and its buffer)
+        std::stable_sort(m_changed.begin(), m_changed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& c : m_changed)
         write(c.first);
     if (ok && new_root)
@@ -501,8 +502,8 @@ NdxIndex::Node* NdxIndex::node(std::uint32_t block)
     ++m_visits;
     if (!m_nodes.empty() && m_nodes.front()->block == block)
         return m_nodes.front().get();
-    if (auto it = m_node_map.find(block); it != m_node_map.end()) {
-        m_nodes.splice(m_nodes.begin(), m_nodes, it->second);
+    if (auto* at = m_node_map.find(block)) {
+        m_nodes.splice(m_nodes.begin(), m_nodes, *at);
         return m_nodes.front().get();
     }
     if (block == 0 || block >= m_next_free) {
@@ -543,7 +544,7 @@ NdxIndex::Node* NdxIndex::new_node(std::uint32_t block)
     }
     Node* n = m_nodes.front().get();
     n->block = block;
-    m_node_map[block] = m_nodes.begin();
+    m_node_map.set(block, m_nodes.begin());
     return n;
 }
 

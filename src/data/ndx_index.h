@@ -235,8 +235,41 @@ private:
     // its operation ends, so the cache only saves reads. It never holds more nodes than the
     // file has blocks, and an index file of up to 4 MB (some 100,000 short keys) stays in it
     // whole.
-    std::list<std::unique_ptr<Node>> m_nodes;
-    std::unordered_map<std::uint32_t, std::list<std::unique_ptr<Node>>::iterator> m_node_map;
+    using NodeList = std::list<std::unique_ptr<Node>>;
+    // Where each cached block is in the list, by block number (blocks are numbered densely
+    // from 1 to the next free block, which the file's size bounds).
+    class NodeSlots {
+    public:
+        NodeList::iterator* find(std::uint32_t block)
+        {
+            return block < m_used.size() && m_used[block] ? &m_slots[block] : nullptr;
+        }
+        void set(std::uint32_t block, NodeList::iterator at)
+        {
+            if (block >= m_used.size()) {
+                m_slots.resize(static_cast<std::size_t>(block) + 1);
+                m_used.resize(static_cast<std::size_t>(block) + 1, 0);
+            }
+            m_slots[block] = at;
+            m_used[block] = 1;
+        }
+        void erase(std::uint32_t block)
+        {
+            if (block < m_used.size())
+                m_used[block] = 0;
+        }
+        void clear()
+        {
+            m_slots.clear();
+            m_used.clear();
+        }
+
+    private:
+        std::vector<NodeList::iterator> m_slots;
+        std::vector<std::uint8_t> m_used;
+    };
+    NodeList m_nodes;
+    NodeSlots m_node_map;
     static constexpr std::size_t node_cache_slots = 8192;
 };
 
