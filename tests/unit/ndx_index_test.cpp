@@ -337,6 +337,25 @@ TEST_F(NdxWrite, KeyExpressionErrors)
     t.open_index_list(dir / "MISSING");
     EXPECT_EQ(ctx.error.code, db_code::file_missing);
     EXPECT_FALSE(t.index_active());
+
+    // An index of a field this table lacks: every record it positions on reports the key,
+    // the one a search found too.
+    t.create_index(dir / "AIX", "A");
+    t.blank();
+    t.field_put("A", "x");
+    t.append();
+    t.close();
+    Table other(ctx);
+    ASSERT_TRUE(other.init(test::make_table(ctx, dir, "O", "B;C;60;0\n")) && other.use());
+    other.append();
+    other.open_index_list(dir / "AIX");
+    ASSERT_TRUE(other.index_active());
+    ctx.error.clear();
+    EXPECT_EQ(other.seek("x"), 1);
+    EXPECT_EQ(ctx.error.code, db_code::key_expression);
+    ctx.error.clear();
+    other.get(1);
+    EXPECT_EQ(ctx.error.code, db_code::key_expression);
 }
 
 TEST_F(NdxWrite, IndexListSlots)
