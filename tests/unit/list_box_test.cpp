@@ -460,6 +460,29 @@ TEST_F(ListBoxDirectories, LbDirListsFilesDirectoriesAndDrivesAsTheAttributesAsk
     EXPECT_EQ(wm_.send_text(lb, lb::dir, 0x0010, "*.*"), 3);
 }
 
+// The names the entries of a directory list stand for, which the file dialogs navigate with.
+TEST(DirectoryEntryName, DrivesDirectoriesAndFiles)
+{
+    struct Case {
+        const char* entry;
+        const char* name;
+        bool directory;
+    };
+    const Case cases[] = {
+        {"[-c-]", "C:", true},
+        {"[..]", "..\\", true},
+        {"[sub]", "sub\\", true},
+        {"[-ab-]", "-ab-\\", true}, // a directory named so, not a drive
+        {"brief.txt", "brief.txt", false},
+        {"[", "[", false},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        EXPECT_EQ(DirectoryEntryName(c.entry, name), c.directory) << c.entry;
+        EXPECT_EQ(name, c.name) << c.entry;
+    }
+}
+
 TEST_F(ListBoxDirectories, DlgDirListChangesDirectoryAndDlgDirSelectGivesNamesToNavigate)
 {
     const std::uint16_t lb = list(lbs::sort);
