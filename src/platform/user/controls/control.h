@@ -34,9 +34,6 @@ public:
 
     std::uint16_t window() const { return m_window; }
     std::uint16_t font() const { return m_font; }
-    // A control that the mouse passes through to what lies below it (group boxes, static
-    // texts), as if it were not there.
-    virtual bool transparent_to_mouse() const { return false; }
 
 protected:
     WindowManager& user() const { return m_user; }
@@ -86,13 +83,15 @@ private:
 };
 
 // Registers a control class whose windows each get a `T(user, window)` when created
-// (WM_NCCREATE) and hand every message to it.
+// (WM_NCCREATE) and hand every message to it; the mouse pointer over them is `cursor`.
 template <typename T>
-bool RegisterControlClass(WindowManager& user, std::string_view name, std::uint16_t class_style)
+bool RegisterControlClass(WindowManager& user, std::string_view name, std::uint16_t class_style,
+    std::uint16_t cursor = idc::arrow)
 {
     WindowClass c;
     c.name = std::string(name);
     c.style = class_style;
+    c.cursor = user.LoadCursor(cursor);
     c.proc = [&user](std::uint16_t window, std::uint16_t message, std::uint16_t wparam, std::int32_t lparam) -> std::int32_t {
         Window* w = user.find(window);
         if (!w)
