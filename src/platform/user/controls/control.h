@@ -6,6 +6,7 @@
 // parameters of their messages.
 
 #include "platform/user/control_messages.h"
+#include "platform/user/controls/control_painter.h"
 #include "platform/user/window_manager.h"
 
 #include <cstdint>
@@ -54,6 +55,27 @@ protected:
         m_user.EndPaint(m_window);
         return 0;
     }
+
+    // WM_PAINT of a control that draws its field and then its border over the client area's
+    // edge (list boxes, combo boxes): `draw(painter, dc)` between BeginPaint and EndPaint,
+    // then the border of WS_BORDER on the window DC.
+    template <typename Draw>
+    void paint_with_border(Draw draw)
+    {
+        Rect area;
+        const std::uint16_t dc = m_user.BeginPaint(m_window, area);
+        if (!dc)
+            return;
+        ControlPainter p(m_user.gdi(), dc, font());
+        draw(p, dc);
+        m_user.EndPaint(m_window);
+        // Last, as the sunken edge of the sculpted look covers the client area's outer pixels.
+        paint_border();
+    }
+    void paint_border();
+    // Fills `r` with the brush the parent answers to WM_CTLCOLOR of `kind`, white when it
+    // answers none.
+    void fill_field(ControlPainter& p, std::uint16_t dc, const Rect& r, std::uint16_t kind);
 
     // WM_COMMAND to the parent: wParam the id, lParam the window and the code in the high word.
     void notify(std::uint16_t code);

@@ -570,44 +570,33 @@ void ListBox::draw_entry_text(ControlPainter& p, int x, int y, std::string_view 
 
 void ListBox::paint()
 {
-    WindowManager& u = user();
-    Rect area;
-    const std::uint16_t dc = u.BeginPaint(window(), area);
-    if (!dc)
-        return;
-    ControlPainter p(u.gdi(), dc, font());
-    const Rect c = client();
-    Rect whole;
-    u.GetClientRect(window(), whole);
-    const std::uint16_t brush = parent_colours(dc, ctlcolor::listbox);
-    if (brush)
-        p.fill(whole, brush);
-    else
-        p.fill(whole, white);
-    const bool on = enabled();
-    // Every column that shows, the last one also when only part of it fits; a row list also
-    // draws the row cut off at the bottom.
-    const int shown = (style() & lbs::multicolumn) ? visible_rows() * columns_in_view() : visible_rows() + 1;
-    for (int i = m_top; i < std::min(m_list.count(), m_top + shown); ++i) {
-        const Rect r = entry_rect(i);
-        if (r.intersect(c).empty())
-            continue;
-        const bool marked = is_selected(i);
-        if (marked)
-            p.fill(r.intersect(c), highlight);
-        draw_entry_text(p, r.left + text_indent, r.top, m_list.at(i).text, marked ? highlight_text : black,
-            !on && !marked);
-    }
-    if (has_focus()) {
-        const int index = multiple() || m_current < 0 ? m_caret : m_current;
-        const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{c.left, c.top, c.right, c.top + m_item_height};
-        const Rect shownr = r.intersect(c);
-        if (!shownr.empty())
-            p.focus_frame(shownr, is_selected(index) ? highlight_text : black);
-    }
-    u.EndPaint(window());
-    // Last, as the sunken edge of the sculpted look covers the client area's outer pixels.
-    paint_control_border(u, window());
+    paint_with_border([this](ControlPainter& p, std::uint16_t dc) {
+        const Rect c = client();
+        Rect whole;
+        user().GetClientRect(window(), whole);
+        fill_field(p, dc, whole, ctlcolor::listbox);
+        const bool on = enabled();
+        // Every column that shows, the last one also when only part of it fits; a row list
+        // also draws the row cut off at the bottom.
+        const int shown = (style() & lbs::multicolumn) ? visible_rows() * columns_in_view() : visible_rows() + 1;
+        for (int i = m_top; i < std::min(m_list.count(), m_top + shown); ++i) {
+            const Rect r = entry_rect(i);
+            if (r.intersect(c).empty())
+                continue;
+            const bool marked = is_selected(i);
+            if (marked)
+                p.fill(r.intersect(c), highlight);
+            draw_entry_text(p, r.left + text_indent, r.top, m_list.at(i).text, marked ? highlight_text : black,
+                !on && !marked);
+        }
+        if (has_focus()) {
+            const int index = multiple() || m_current < 0 ? m_caret : m_current;
+            const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{c.left, c.top, c.right, c.top + m_item_height};
+            const Rect shownr = r.intersect(c);
+            if (!shownr.empty())
+                p.focus_frame(shownr, is_selected(index) ? highlight_text : black);
+        }
+    });
 }
 
 void paint_control_border(WindowManager& user, std::uint16_t window)
