@@ -401,6 +401,13 @@ TEST_F(ListBoxTest, MultiColumnListsScrollByColumns)
     EXPECT_EQ(send(lb, lb::gettopindex), rows);
     key(vk::right); // one column on
     EXPECT_EQ(send(lb, lb::getcursel), 2 * rows);
+    // Scrolled to the last column, then columns so narrow that all but one fit: the list
+    // shows from the second column.
+    send(lb, wm::hscroll, sb::bottom);
+    const int all = (30 + rows - 1) / rows;
+    ASSERT_GT(send(lb, lb::gettopindex), rows);
+    send(lb, lb::setcolumnwidth, c.width() / (all - 1));
+    EXPECT_EQ(send(lb, lb::gettopindex), rows);
 }
 
 // ---- directories -------------------------------------------------------------------------

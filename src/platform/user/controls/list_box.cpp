@@ -833,6 +833,8 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
         return 0;
     case lb::setcolumnwidth:
         m_column_width = wparam;
+        // Narrower columns may show the last ones from further left.
+        m_top = std::clamp(m_top, 0, max_top());
         m_top -= m_top % rows_per_column();
         update_scroll_bars();
         repaint();
