@@ -440,7 +440,6 @@ std::optional<int> Table::find_field(std::string_view name)
     std::string_view n = name;
     while (!n.empty() && n.back() == ' ')
         n.remove_suffix(1);
-    Text wanted = UpperText(n);
     if (m_upper_names.size() != m_fields.size()) {
         m_upper_names.clear();
         for (const FieldInfo& f : m_fields)
@@ -448,7 +447,11 @@ std::optional<int> Table::find_field(std::string_view name)
     }
     // Names are compared in upper case on both sides: some writers store lower-case names.
     for (int i = 1; i <= field_count(); ++i) {
-        if (m_upper_names[static_cast<std::size_t>(i - 1)] == wanted.view()) {
+        const std::string& upper = m_upper_names[static_cast<std::size_t>(i - 1)];
+        bool same = upper.size() == n.size();
+        for (std::size_t j = 0; same && j < n.size(); ++j)
+            same = upper_byte(static_cast<std::uint8_t>(n[j])) == static_cast<std::uint8_t>(upper[j]);
+        if (same) {
             set_current_field(i);
             return i;
         }
