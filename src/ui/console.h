@@ -23,6 +23,9 @@ std::string ConsoleReadLine(Interpreter& in, int capacity = 128);
 // Takes the oldest code of the console key buffer, waiting for one.
 std::uint8_t ConsoleReadKey(Interpreter& in);
 void ClearConsole(Interpreter& in);
+// Writes the registers as PRINT writes one item of its list to the console, with what the
+// item's separator adds.
+void PrintItemToConsole(Interpreter& in);
 // Does the held-back scrolls of the console and draws what was written meanwhile.
 void FlushConsole(Interpreter& in);
 // 1-based; clamped into the console.

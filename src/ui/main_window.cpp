@@ -27,7 +27,7 @@ void measure_cells(Interpreter& in)
             g.SelectObject(u.window_dc, font);
         if (u.shadow_dc)
             g.SelectObject(u.shadow_dc, font);
-        TextMetrics tm = g.stock_font(stock_font_of_console_font(i)).metrics();
+        const TextMetrics& tm = g.stock_font_metrics(stock_font_of_console_font(i));
         c.cell_width = std::max(c.cell_width, tm.max_char_width);
         if (tm.height + tm.external_leading > c.cell_height) {
             c.cell_height = tm.height + tm.external_leading - 2;
