@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace zorv {
@@ -40,9 +41,8 @@ std::uint8_t* cell(ConsoleState& c, int column, int row)
 
 // What a line end scrolls: the client area and the console's cells below or beside it, so
 // that text written on rows the client area does not show comes into view as it moves up.
-Rect scroll_area(Interpreter& in)
+Rect scroll_area(Interpreter& in, UiState& u)
 {
-    UiState& u = ui(in);
     const ConsoleState& c = u.console;
     Rect client;
     user_of(in).GetClientRect(u.main_window, client);
@@ -91,21 +91,21 @@ void forget_hidden_text(ConsoleState& c)
 // Holds text back: what lies outside the area the scrolls move is drawn on the shadow now (it
 // does not scroll, and the window shows only its client area, which lies inside), the rest is
 // kept for FlushConsole. `font_index`: the stock font the DCs hold.
-void hold_back(Interpreter& in, int x, int y, std::string_view s, int font_index)
+void hold_back(Interpreter& in, UiState& u, int x, int y, std::string_view s, int font_index)
 {
-    UiState& u = ui(in);
     ConsoleState& c = u.console;
     Gdi& g = gdi_of(in);
     DeviceContext* shadow = g.dc_of(u.shadow_dc);
     if (!shadow)
         return;
     if (!held_back_drawing(c)) {
-        c.deferred_area = scroll_area(in);
+        c.deferred_area = scroll_area(in, u);
         c.deferred_window_dc = u.window_dc;
         c.deferred_shadow_dc = u.shadow_dc;
         c.deferred_background = u.background_pixel;
     }
     const DcState& state = shadow->state;
+    const std::uint16_t font_object = g.GetStockObject(font_index);
     const TextMetrics& font = g.stock_font_metrics(font_index);
     const Rect area{x, y, x + font.ave_char_width * static_cast<int>(s.size()), y + font.height};
     const Rect inside = area.intersect(c.deferred_area);
@@ -113,9 +113,12 @@ void hold_back(Interpreter& in, int x, int y, std::string_view s, int font_index
         c.holding_back = true;
         const std::optional<Region> clip = shadow->state.clip;
         g.ExcludeClipRect(u.shadow_dc, c.deferred_area);
+        const std::uint16_t old_font = g.SelectObject(u.shadow_dc, font_object);
         g.TextOut(u.shadow_dc, x, y, s);
-        if (DeviceContext* d = g.dc_of(u.shadow_dc))
+        if (DeviceContext* d = g.dc_of(u.shadow_dc)) {
             d->state.clip = clip;
+            d->state.font = old_font;
+        }
         c.holding_back = false;
     }
     if (inside.empty())
@@ -123,7 +126,7 @@ void hold_back(Interpreter& in, int x, int y, std::string_view s, int font_index
     // Text that goes on where the last one ended, in its colours and font, is drawn as one.
     if (!c.deferred_text.empty()) {
         DeferredText& last = c.deferred_text.back();
-        if (last.right == x && last.y == y && last.bottom == area.bottom && last.font == state.font
+        if (last.right == x && last.y == y && last.bottom == area.bottom && last.font == font_object
             && last.text_colour == state.text_colour && last.bk_colour == state.bk_colour
             && last.scrolls_before == c.deferred_scrolls) {
             last.text += s;
@@ -132,7 +135,7 @@ void hold_back(Interpreter& in, int x, int y, std::string_view s, int font_index
         }
     }
     c.deferred_text.push_back({x, y, area.bottom, area.right, std::string(s), state.text_colour,
-        state.bk_colour, state.font, c.deferred_scrolls});
+        state.bk_colour, font_object, c.deferred_scrolls});
     const std::size_t most = static_cast<std::size_t>(4 * usable_rows(c) + 64);
     if (c.deferred_text.size() > most) {
         forget_hidden_text(c);
@@ -141,51 +144,72 @@ void hold_back(Interpreter& in, int x, int y, std::string_view s, int font_index
     }
 }
 
+bool drawing_held_back(const ConsoleState& c) { return c.defer_scrolls || c.deferred_scrolls > 0; }
+
+// The console's colours and font on the window DC and the shadow DC while it writes. Text that
+// is held back keeps its font with it, so the fonts are selected only for text drawn now (the
+// fonts as they were come back at the end either way).
 struct ConsoleDrawing {
     Interpreter& in;
+    UiState& u;
     std::uint16_t old_window_font = 0;
     std::uint16_t old_shadow_font = 0;
-    int font_index = 0; // the stock font selected
+    int font_index = 0; // the stock font of the text
+    bool selected = false;
 
     explicit ConsoleDrawing(Interpreter& i, int font)
         : in(i)
+        , u(ui(i))
         , font_index(stock_font_of_console_font(font))
     {
-        UiState& u = ui(in);
         Gdi& g = gdi_of(in);
-        const std::uint16_t f = g.GetStockObject(font_index);
         const Colour fg = console_colours[u.console.attribute & 15];
         const Colour bg = console_colours[u.console.attribute >> 4];
+        bool fonts = true;
+        for (std::uint16_t dc : {u.window_dc, u.shadow_dc})
+            if (DeviceContext* d = g.dc_of(dc)) {
+                d->state.text_colour = fg;
+                d->state.bk_colour = bg;
+                d->state.bk_mode = opaque_mode;
+                fonts = fonts && d->state.font != 0;
+            }
+        if (!fonts || !drawing_held_back(u.console))
+            select_now();
+    }
+    void select_now()
+    {
+        if (selected)
+            return;
+        Gdi& g = gdi_of(in);
+        const std::uint16_t f = g.GetStockObject(font_index);
         old_window_font = g.SelectObject(u.window_dc, f);
         old_shadow_font = g.SelectObject(u.shadow_dc, f);
-        for (std::uint16_t dc : {u.window_dc, u.shadow_dc}) {
-            g.SetTextColor(dc, fg);
-            g.SetBkColor(dc, bg);
-            g.SetBkMode(dc, opaque_mode);
-        }
+        selected = true;
     }
     void select(int font)
     {
-        UiState& u = ui(in);
-        Gdi& g = gdi_of(in);
         font_index = stock_font_of_console_font(font);
+        if (!selected)
+            return;
+        Gdi& g = gdi_of(in);
         const std::uint16_t f = g.GetStockObject(font_index);
         g.SelectObject(u.window_dc, f);
         g.SelectObject(u.shadow_dc, f);
     }
     void text(int x, int y, std::string_view s)
     {
-        UiState& u = ui(in);
-        if (u.console.defer_scrolls || u.console.deferred_scrolls > 0) {
-            hold_back(in, x, y, s, font_index);
+        if (drawing_held_back(u.console)) {
+            hold_back(in, u, x, y, s, font_index);
             return;
         }
+        select_now();
         gdi_of(in).TextOut(u.window_dc, x, y, s);
         gdi_of(in).TextOut(u.shadow_dc, x, y, s);
     }
     ~ConsoleDrawing()
     {
-        UiState& u = ui(in);
+        if (!selected)
+            return;
         if (old_window_font)
             gdi_of(in).SelectObject(u.window_dc, old_window_font);
         if (old_shadow_font)
@@ -209,9 +233,9 @@ namespace {
 
 // `drawing`: made on the first span of a write, kept for the others (each sets the same DC
 // state, and the last restores the fonts).
-void show_span(Interpreter& in, int left, int right, std::optional<ConsoleDrawing>& drawing)
+void show_span(Interpreter& in, UiState& u, int left, int right, std::optional<ConsoleDrawing>& drawing)
 {
-    ConsoleState& c = ui(in).console;
+    ConsoleState& c = u.console;
     if (left >= right)
         return;
     const int columns = usable_columns(c);
@@ -231,7 +255,7 @@ void show_span(Interpreter& in, int left, int right, std::optional<ConsoleDrawin
     const std::string_view chars(reinterpret_cast<const char*>(cell(c, left, c.cursor_row)),
         static_cast<std::size_t>(right - left));
     d.text(x, y, chars);
-    if (TerminalView* t = console_terminal(in))
+    if (TerminalView* t = u.terminal ? console_terminal(in) : nullptr)
         t->span(c.cursor_row, left, chars, c.attribute, c.font == 1);
 }
 
@@ -253,9 +277,8 @@ void scroll_surfaces(Interpreter& in, int lines, const Rect& area, std::uint32_t
     w.UpdateWindow(u.main_window);
 }
 
-void scroll_up(Interpreter& in)
+void scroll_up(Interpreter& in, UiState& u)
 {
-    UiState& u = ui(in);
     ConsoleState& c = u.console;
     const int rows = usable_rows(c);
     const int columns = usable_columns(c);
@@ -264,9 +287,9 @@ void scroll_up(Interpreter& in)
     c.first_line = (c.first_line + 1) % rows;
     if (std::uint8_t* bottom = cell(c, 0, rows - 1))
         std::fill(bottom, bottom + columns, ' ');
-    if (TerminalView* t = console_terminal(in))
+    if (TerminalView* t = u.terminal ? console_terminal(in) : nullptr)
         t->scroll(TerminalView::nearest_colour(u.background_pixel));
-    const Rect area = scroll_area(in);
+    const Rect area = scroll_area(in, u);
     if (!c.defer_scrolls) {
         scroll_surfaces(in, 1, area, u.background_pixel);
         return;
@@ -288,8 +311,9 @@ void scroll_up(Interpreter& in)
 
 void ConsoleWrite(Interpreter& in, std::string_view characters)
 {
-    EnsureMainWindow(in);
     UiState& u = ui(in);
+    if (!u.window_created)
+        EnsureMainWindow(in);
     ConsoleState& c = u.console;
     if (u.options.stdio && !u.options.ansi && !u.stdio_echo_suppressed) {
         std::string out;
@@ -309,18 +333,25 @@ void ConsoleWrite(Interpreter& in, std::string_view characters)
     // The span is drawn once per row rather than after every character: nothing can look at
     // the surfaces in between, so the pixels come out the same.
     std::optional<ConsoleDrawing> drawing;
-    for (char ch : characters) {
+    const auto ordinary = [](char ch) {
         const auto code = static_cast<std::uint8_t>(ch);
+        return code >= 32 || (code != 10 && code != 13 && code != 8 && code != 7);
+    };
+    const std::size_t n = characters.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto code = static_cast<std::uint8_t>(characters[i]);
         if (code == 10) {
-            show_span(in, left, right, drawing);
+            show_span(in, u, left, right, drawing);
             left = right = 0;
             c.cursor_column = 0;
             c.cursor_row += 1;
             if (c.cursor_row >= rows) {
                 c.cursor_row = std::max(rows - 1, 0);
-                scroll_up(in);
+                scroll_up(in, u);
             }
+            ++i;
         } else if (code == 13) {
+            ++i;
         } else if (code == 8) {
             if (c.cursor_column > 0) {
                 c.cursor_column -= 1;
@@ -328,27 +359,42 @@ void ConsoleWrite(Interpreter& in, std::string_view characters)
                     *p = ' ';
                 left = std::min(left, c.cursor_column);
             }
+            ++i;
         } else if (code == 7) {
             in.platform.host().beep();
+            ++i;
         } else {
-            if (std::uint8_t* p = cell(c, c.cursor_column, c.cursor_row)) {
-                *p = code;
-                c.cursor_column += 1;
-                right = std::max(right, c.cursor_column);
-            }
-            // Past the last cell of the last row, further characters are dropped.
-            if (c.cursor_column >= columns && c.cursor_row + 1 < rows) {
-                show_span(in, left, right, drawing);
-                c.cursor_column = 0;
-                c.cursor_row += 1;
-                left = right = 0;
+            // A run of ordinary characters goes into the row's cells at once.
+            std::size_t end = i + 1;
+            while (end < n && ordinary(characters[end]))
+                ++end;
+            while (i < end) {
+                std::uint8_t* p = cell(c, c.cursor_column, c.cursor_row);
+                if (p) {
+                    const std::size_t count = std::min(end - i, static_cast<std::size_t>(columns - c.cursor_column));
+                    std::memcpy(p, characters.data() + i, count);
+                    c.cursor_column += static_cast<int>(count);
+                    right = std::max(right, c.cursor_column);
+                    i += count;
+                } else if (c.cursor_column >= columns && c.cursor_row + 1 < rows) {
+                    ++i; // a character without a cell is dropped
+                } else {
+                    i = end; // past the last cell of the last row, the rest is dropped
+                    break;
+                }
+                if (c.cursor_column >= columns && c.cursor_row + 1 < rows) {
+                    show_span(in, u, left, right, drawing);
+                    c.cursor_column = 0;
+                    c.cursor_row += 1;
+                    left = right = 0;
+                }
             }
         }
     }
-    show_span(in, left, right, drawing);
+    show_span(in, u, left, right, drawing);
     c.cursor_column = std::clamp(c.cursor_column, 0, std::max(columns - 1, 0));
     c.cursor_row = std::clamp(c.cursor_row, 0, std::max(rows - 1, 0));
-    if (TerminalView* t = console_terminal(in)) {
+    if (TerminalView* t = u.terminal ? console_terminal(in) : nullptr) {
         t->cursor(c.cursor_row, c.cursor_column);
         t->flush();
     }
@@ -444,6 +490,13 @@ void FlushConsole(Interpreter& in)
     }
     g.dc_of(c.deferred_window_dc)->state = window_state;
     g.dc_of(c.deferred_shadow_dc)->state = shadow_state;
+}
+
+void ForgetHeldBackConsoleDrawing(Interpreter& in)
+{
+    ConsoleState& c = ui(in).console;
+    c.deferred_scrolls = 0;
+    c.deferred_text.clear();
 }
 
 void ClearConsole(Interpreter& in)

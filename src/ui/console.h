@@ -28,6 +28,9 @@ void ClearConsole(Interpreter& in);
 void PrintItemToConsole(Interpreter& in);
 // Does the held-back scrolls of the console and draws what was written meanwhile.
 void FlushConsole(Interpreter& in);
+// Forgets the drawing the console holds back, for an end after which no one looks at the
+// surfaces.
+void ForgetHeldBackConsoleDrawing(Interpreter& in);
 // 1-based; clamped into the console.
 void SetConsoleCursor(Interpreter& in, int column, int row);
 // Draws text at a 1-based cell without storing it in the console buffer.

@@ -46,7 +46,9 @@ void decode_print(Interpreter& in, DecodedLine& d, std::string_view text)
     for (bool end = false; !end;) {
         PlainArgument a;
         std::size_t consumed = 0;
-        if (items.size() == most_items || !plain_argument_at(in, d.line, offset, sep_list, a, consumed) || consumed == 0)
+        // The last item leaves the argument text where it begins.
+        if (items.size() == most_items || !plain_argument_at(in, d.line, offset, sep_list, a, consumed) ||
+            (consumed == 0 && !a.end_of_list))
             return;
         offset += consumed;
         end = a.end_of_list;

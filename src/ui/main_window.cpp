@@ -53,9 +53,11 @@ void on_destroy(Interpreter& in)
     // An open print job is finished first: the DC slots then hold the screen's DCs again.
     if (u.print_mode && u.end_print_job)
         u.end_print_job(in);
-    // What the program showed stays observable for the dumps.
+    // What the program showed stays observable for the dumps (the screen only for a
+    // screenshot: taking it draws what the console holds back).
     u.console_snapshot = console_rows(in);
-    u.screen_snapshot = user_of(in).screen();
+    if (!u.options.screenshot.empty())
+        u.screen_snapshot = user_of(in).screen();
     Gdi& g = gdi_of(in);
     if (u.shadow_dc) {
         if (u.shadow_old_bitmap)
