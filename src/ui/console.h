@@ -26,6 +26,11 @@ void ClearConsole(Interpreter& in);
 // Writes the registers as PRINT writes one item of its list to the console, with what the
 // item's separator adds.
 void PrintItemToConsole(Interpreter& in);
+// True when the writes of a PRINT statement may go to the console as one: headless, with no
+// terminal picture and no message to pump between them (the pump would only look for an
+// interrupt). CollectPrintItem then appends what PrintItemToConsole would write.
+bool ConsoleWritesAtOnce(Interpreter& in);
+void CollectPrintItem(Interpreter& in, std::string& text);
 // Does the held-back scrolls of the console and draws what was written meanwhile.
 void FlushConsole(Interpreter& in);
 // Forgets the drawing the console holds back, for an end after which no one looks at the

@@ -33,22 +33,32 @@ bool refused_in_print_mode(Interpreter& in, std::string_view statement)
 
 // Where PRINT writes: the console (the standard output channel, after each write of which
 // the pump runs) or a file handle's text channel.
+// A headless run whose host is no window brings no input of its own: with nothing queued or
+// held back the pump would only look for an interrupt.
+bool pump_only_looks_for_interrupts(Interpreter& in)
+{
+    WindowManager& w = user_of(in);
+    return in.platform.options().headless && !in.platform.host().interactive() && !w.input_held() &&
+        w.queue_empty();
+}
+
 struct Output {
     Interpreter& in;
     int file = 0; // 0: the console
+    std::string* collected = nullptr; // the console's text gathered for one write
 
     void write(std::string_view text)
     {
+        if (collected) {
+            collected->append(text);
+            return;
+        }
         if (file) {
             WriteTextChannel(in, file, text);
             return;
         }
         ConsoleWrite(in, text);
-        // A headless run whose host is no window brings no input of its own: with nothing
-        // queued or held back the pump would only look for an interrupt.
-        WindowManager& w = user_of(in);
-        if (in.platform.options().headless && !in.platform.host().interactive() && !w.input_held() &&
-            w.queue_empty())
+        if (pump_only_looks_for_interrupts(in))
             EndIfInterrupted(in);
         else
             PumpMessages(in);
@@ -166,6 +176,17 @@ void st_print(Interpreter& in)
 void PrintItemToConsole(Interpreter& in)
 {
     Output out{in};
+    print_item(out);
+}
+
+bool ConsoleWritesAtOnce(Interpreter& in)
+{
+    return !ui(in).terminal && pump_only_looks_for_interrupts(in);
+}
+
+void CollectPrintItem(Interpreter& in, std::string& text)
+{
+    Output out{in, 0, &text};
     print_item(out);
 }
 

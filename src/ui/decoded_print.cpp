@@ -2,10 +2,13 @@
 // each read as its scan reads it and written as the text path writes it.
 
 #include "core/decoded_lines.h"
+#include "core/errors.h"
 #include "ui/console.h"
 #include "ui/ui_handlers.h"
 #include "ui/ui_state.h"
 #include "values/scanner.h"
+
+#include <string>
 
 namespace zorv {
 
@@ -27,6 +30,19 @@ bool run_print(Interpreter& in, DecodedLine& d)
     // The pump after each write may end the program, which reads the line's windows.
     form_decoded_windows(in);
     in.reg.end_of_list = false;
+    if (ConsoleWritesAtOnce(in)) {
+        // The items' texts go to the console in one write, which leaves the cells, the
+        // cursor and the held-back drawing as the writes one by one do.
+        thread_local std::string line;
+        line.clear();
+        for (PlainArgument& a : d.arguments) {
+            read_plain_argument(in, a);
+            CollectPrintItem(in, line);
+        }
+        ConsoleWrite(in, line);
+        EndIfInterrupted(in);
+        return true;
+    }
     for (PlainArgument& a : d.arguments) {
         read_plain_argument(in, a);
         PrintItemToConsole(in);
