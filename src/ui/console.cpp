@@ -333,9 +333,10 @@ void ConsoleWrite(Interpreter& in, std::string_view characters)
     // The span is drawn once per row rather than after every character: nothing can look at
     // the surfaces in between, so the pixels come out the same.
     std::optional<ConsoleDrawing> drawing;
+    // Line feed, carriage return, backspace and bell have their own meaning.
     const auto ordinary = [](char ch) {
         const auto code = static_cast<std::uint8_t>(ch);
-        return code >= 32 || (code != 10 && code != 13 && code != 8 && code != 7);
+        return code >= 14 || ((0x2580u >> code) & 1u) == 0;
     };
     const std::size_t n = characters.size();
     for (std::size_t i = 0; i < n;) {
