@@ -33,7 +33,7 @@ root=$(dirname "$here")
 build=$root/build-bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_TESTS=OFF \
     -DZORV_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j8 --target zorvrun zorvasm >/dev/null
+cmake --build "$build" -j"${JOBS:-4}" --target zorvrun zorvasm >/dev/null
 mkdir -p "$build/programs"
 
 declare -A lines=([print_lines]=200000 [colour_fill]=16000 [warning_boxes]=20000 [cls_repaint]=20000)

@@ -144,7 +144,12 @@ void hold_back(Interpreter& in, UiState& u, int x, int y, std::string_view s, in
     }
 }
 
-bool drawing_held_back(const ConsoleState& c) { return c.defer_scrolls || c.deferred_scrolls > 0; }
+// While a print job is open the DC slots hold the printer's DC: text goes there at once, as
+// held-back scrolls have it.
+bool drawing_held_back(const UiState& u)
+{
+    return u.console.deferred_scrolls > 0 || (u.console.defer_scrolls && !u.print_mode);
+}
 
 // The console's colours and font on the window DC and the shadow DC while it writes. Text that
 // is held back keeps its font with it, so the fonts are selected only for text drawn now (the
@@ -173,7 +178,7 @@ struct ConsoleDrawing {
                 d->state.bk_mode = opaque_mode;
                 fonts = fonts && d->state.font != 0;
             }
-        if (!fonts || !drawing_held_back(u.console))
+        if (!fonts || !drawing_held_back(u))
             select_now();
     }
     void select_now()
@@ -198,7 +203,7 @@ struct ConsoleDrawing {
     }
     void text(int x, int y, std::string_view s)
     {
-        if (drawing_held_back(u.console)) {
+        if (drawing_held_back(u)) {
             hold_back(in, u, x, y, s, font_index);
             return;
         }
