@@ -37,18 +37,19 @@ struct Node {
 };
 
 // The registers as a plan follows them. The numbers of a text variable are parsed and the
-// text of a number is formed only when read.
+// text of a number is formed only when read. No default values: the stack of them stays
+// uninitialised until written.
 struct State {
-    ValueKind kind = ValueKind::none;
-    std::uint8_t text_pending = 0; // 1: LongToText(text_long), 2: FloatToText(text_float), into text_home
-    std::int16_t integer = 0;
-    std::int32_t long_int = 0;
-    double floating = 0.0;
-    const Text* numbers_of = nullptr; // the text whose numbers the numeric registers hold
-    const Text* text = nullptr;       // nullptr: the text register as the statement found it
-    Node* text_home = nullptr;
-    std::int32_t text_long = 0;
-    double text_float = 0.0;
+    ValueKind kind;
+    // 1: LongToText(text_home->number_long), 2: FloatToText(text_home->number_float), formed
+    // into text_home->text when read
+    std::uint8_t text_pending;
+    std::int16_t integer;
+    std::int32_t long_int;
+    double floating;
+    const Text* numbers_of; // the text whose numbers the numeric registers hold
+    const Text* text;       // nullptr: the text register as the statement found it
+    Node* text_home;
 };
 
 constexpr std::uint8_t pending_long = 1;
@@ -193,15 +194,19 @@ TextPlan* keep(Interpreter& in, TextPlan&& plan) { return &text_plans(in).plans.
 // ---------------------------------------------------------------------------------------------
 // Computing a plan
 
-const Text& text_of(Interpreter& in, State& s)
+[[gnu::noinline]] void form_text(Interpreter& in, State& s)
 {
-    if (s.text_pending != 0) [[unlikely]] {
-        Text& t = s.text_home->text;
-        t = s.text_pending == pending_long ? LongToText(s.text_long, in.width)
-                                           : FloatToText(s.text_float, in.decimals, in.width);
-        s.text = &t;
-        s.text_pending = 0;
-    }
+    Node& home = *s.text_home;
+    home.text = s.text_pending == pending_long ? LongToText(home.number_long, in.width)
+                                               : FloatToText(home.number_float, in.decimals, in.width);
+    s.text = &home.text;
+    s.text_pending = 0;
+}
+
+[[gnu::always_inline]] inline const Text& text_of(Interpreter& in, State& s)
+{
+    if (s.text_pending != 0) [[unlikely]]
+        form_text(in, s);
     return s.text ? *s.text : in.reg.text.get();
 }
 
@@ -236,12 +241,14 @@ void integer_result(State& st, std::int32_t value)
     st.numbers_of = nullptr;
 }
 
+// The text of a number, formed into the node's text when read (each node runs once per run
+// of the plan, so the number it keeps is this run's).
 void pending_text(State& st, Node& home, std::uint8_t pending, std::int32_t l, double f)
 {
     st.text_pending = pending;
     st.text_home = &home;
-    st.text_long = l;
-    st.text_float = f;
+    home.number_long = l;
+    home.number_float = f;
 }
 
 bool string_call(Interpreter& in, Node& n, State* a, State& st)
@@ -349,9 +356,12 @@ bool evaluate(Interpreter& in, TextPlan& plan, State& st, Text* list)
 {
     const Registers& reg = in.reg;
     st.kind = reg.kind;
+    st.text_pending = 0;
     st.integer = reg.integer;
     st.long_int = reg.long_int;
     st.floating = reg.floating;
+    st.numbers_of = nullptr;
+    st.text = nullptr;
     State stack[max_nodes];
     std::size_t depth = 0;
     VariableStore& v = in.variables;
@@ -524,9 +534,9 @@ bool compute_text_call(Interpreter& in, TextPlan& plan)
         return false;
     leave_registers(in, plan, st);
     if (st.text_pending == pending_long)
-        in.reg.text.set_long(st.text_long, in.width);
+        in.reg.text.set_long(st.text_home->number_long, in.width);
     else if (st.text_pending == pending_float)
-        in.reg.text.set_float(st.text_float, in.decimals, in.width);
+        in.reg.text.set_float(st.text_home->number_float, in.decimals, in.width);
     else if (st.text)
         in.reg.text = *st.text;
     return true;
