@@ -301,6 +301,8 @@ StringFunction planned_string_function(const HandlerTables& tables, std::uint8_t
         StringFunction function;
     };
     static constexpr Entry planned[] = {{146, fn_join, StringFunction::join}, {147, fn_part, StringFunction::part},
+        {148, fn_cut, StringFunction::cut}, {149, fn_insert, StringFunction::insert},
+        {126, fn_field, StringFunction::field},
         {150, fn_length, StringFunction::length}, {154, fn_numtext, StringFunction::numtext},
         {161, fn_upper, StringFunction::upper}, {127, fn_lower, StringFunction::lower},
         {153, fn_trim, StringFunction::trim}, {151, fn_find, StringFunction::find},

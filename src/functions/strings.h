@@ -28,7 +28,7 @@ std::int32_t read_integer(std::string_view text);
 
 // The string functions that a text plan computes without the scans.
 enum class StringFunction : std::uint8_t {
-    none, join, part, length, numtext, upper, lower, trim, find, code, character, number,
+    none, join, part, cut, insert, field, length, numtext, upper, lower, trim, find, code, character, number,
     textsame, textdiffers, textless, textgreater
 };
 // The function `token` stands for when `tables` holds this file's own handler for it; none

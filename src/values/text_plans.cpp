@@ -6,6 +6,7 @@
 #include "values/conversions.h"
 #include "values/scanner.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -98,7 +99,10 @@ int arity_of(StringFunction f)
     case StringFunction::textdiffers:
     case StringFunction::textless:
     case StringFunction::textgreater: return 2;
-    case StringFunction::part: return 3;
+    case StringFunction::part:
+    case StringFunction::cut:
+    case StringFunction::insert:
+    case StringFunction::field: return 3;
     case StringFunction::none: return 0;
     default: return 1;
     }
@@ -275,6 +279,56 @@ bool string_call(Interpreter& in, Node& n, State* a, State& st)
             r.clear();
         else
             r.assign(s.view().substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(count)));
+        text_result(st, r);
+        return true;
+    }
+    case StringFunction::cut: {
+        parse_numbers(a[1]);
+        const int position = a[1].integer;
+        if (position < 1)
+            return false; // message 204
+        parse_numbers(a[2]);
+        const int count = a[2].integer;
+        const Text& s = text_of(in, a[0]);
+        if (count <= 0 || position > 255 || static_cast<std::size_t>(position) > s.size()) {
+            r = s;
+        } else {
+            const auto start = static_cast<std::size_t>(position - 1);
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::min(count, 255)), s.size() - start);
+            r.assign(s.view().substr(0, start));
+            r.append(s.view().substr(start + n));
+        }
+        text_result(st, r);
+        return true;
+    }
+    case StringFunction::insert: {
+        parse_numbers(a[2]);
+        const int position = a[2].integer;
+        if (position < 1)
+            return false; // message 204
+        const Text& what = text_of(in, a[0]);
+        const Text& s = text_of(in, a[1]);
+        const std::size_t at = std::min(static_cast<std::size_t>(position - 1), s.size());
+        r.assign(s.view().substr(0, at));
+        r.append(what.view());
+        r.append(s.view().substr(at));
+        text_result(st, r);
+        return true;
+    }
+    case StringFunction::field: {
+        parse_numbers(a[1]);
+        const int count = a[1].integer;
+        if (count < 1)
+            return false; // message 205
+        std::string_view rest = text_of(in, a[0]).view();
+        const std::string_view sep = text_of(in, a[2]).view();
+        for (int i = 1; i < count && !rest.empty(); ++i) {
+            const std::size_t at = sep.empty() ? std::string_view::npos : rest.find(sep);
+            rest = at == std::string_view::npos ? std::string_view{} : rest.substr(at + sep.size());
+        }
+        if (!sep.empty())
+            rest = rest.substr(0, rest.find(sep));
+        r.assign(rest);
         text_result(st, r);
         return true;
     }

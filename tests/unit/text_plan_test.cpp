@@ -88,6 +88,11 @@ TEST(TextPlans, DecodedTextAssignmentsLeaveWhatTheTextPathLeaves)
         "ASSIGN i%=@TEXTDIFFERS(@UPPER$(t$),\"ABC123\")\nASSIGN a$=@LOWER$(\"ÄBC\")\nASSIGN b$=@TRIM$(n$)",
         "ASSIGN i%=@FIND(\"12\",t$)\nASSIGN l&=@FIND(\"\",t$)\nASSIGN x!=@CODE(t$)\nASSIGN k&=@CODE(\"\")",
         "ASSIGN a$=@CHAR$(@PLUS(65,i%))\nASSIGN b$=@JOIN$(@CHAR$(256),@CHAR$(-1))",
+        // Cutting, inserting, fields.
+        "ASSIGN a$=@CUT$(t$,2,3)\nASSIGN b$=@CUT$(w$,199,9)\nASSIGN n$=@CUT$(t$,7,1)",
+        "ASSIGN a$=@INSERT$(\"xy\",t$,3)\nASSIGN b$=@INSERT$(w$,w$,9)\nASSIGN n$=@INSERT$(t$,\"\",99)",
+        "ASSIGN a$=@FIELD$(\"a;bb;;c\",2,\";\")\nASSIGN b$=@FIELD$(\"a;bb\",5,\";\")\nASSIGN n$=@FIELD$(t$,1,\"\")",
+        "ASSIGN a$=@CUT$(t$,0,1)\nASSIGN b$=@INSERT$(t$,t$,0)\nASSIGN n$=@FIELD$(t$,0,\";\")",
         // Provoked messages: the text path reports them, in error mode -1 it goes on.
         "ASSIGN a$=@PART$(t$,0,2)",
         "ASSIGN a$=@PART$(t$,@MINUS(i%,3),2)",

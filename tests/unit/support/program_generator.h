@@ -218,8 +218,12 @@ private:
             return "@NUMTEXT$(" + numeric(depth - 1) + ")";
         if (x < 0.8)
             return "@CHAR$(" + numeric(depth - 1) + ")";
+        if (x < 0.84)
+            return "@FIELD$(" + text(depth - 1) + "," + numeric(depth - 1) + "," +
+                (chance(0.7) ? "\";\"" : text(depth - 1)) + ")";
         if (x < 0.88)
-            return "@FIELD$(" + text(depth - 1) + "," + numeric(depth - 1) + ",\";\")";
+            return "@" + one_of(std::vector<std::string>{"CUT$(", "INSERT$("}) + text(depth - 1) + "," +
+                (chance(0.5) ? text(depth - 1) : numeric(depth - 1)) + "," + numeric(depth - 1) + ")";
         return function_call(depth);
     }
 
