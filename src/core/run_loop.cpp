@@ -164,15 +164,27 @@ void Run(Interpreter& in)
         if (in.last_command == 255)
             in.last_command = 254;
         if (records) [[likely]] {
-            DecodedLine& d = records[line];
-            in.windows_pending = &d; // (no handler reads it; set first, it need not be kept)
-            if (d.run(in, d)) {
+            // Decoded statements one after the other. Their handlers never end the program nor
+            // let a window procedure run (which alone set the stop flag and the last menu
+            // command), so between two of them only the interrupt flag, the checkpoint and the
+            // end of the program are looked at.
+            DecodedLine* d = &records[line];
+            in.windows_pending = d; // (no handler reads it; set first, it need not be kept)
+            bool ran = false;
+            while ((ran = d->run(in, *d))) {
                 if (in.statements_run == next_checkpoint) [[unlikely]] {
                     form_decoded_windows(in);
                     next_checkpoint = pass_checkpoint(in, checkpoints, line_count);
+                    break;
                 }
-                continue;
+                if (in.line_index >= line_count || *interrupted) [[unlikely]]
+                    break;
+                ++in.statements_run;
+                d = &records[++in.line_index];
+                in.windows_pending = d;
             }
+            if (ran)
+                continue;
         }
         in.windows_pending = nullptr;
         run_text(in);
