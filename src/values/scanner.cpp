@@ -678,7 +678,8 @@ template <std::uint8_t Token, typename P>
     return !p.failed;
 }
 
-template <Form A, Form B, std::uint8_t Token, typename P> bool compute_binary(Interpreter& in, CallPlan& plan);
+template <Form A, Form B, std::uint8_t Token, typename P, bool CopyText = false>
+bool compute_binary(Interpreter& in, CallPlan& plan);
 
 // The first run of a plan: its variables' cells are found, then it is computed. Out of line,
 // so that the common run calls nothing and keeps its values in scratch registers.
@@ -693,13 +694,25 @@ template <Form A, Form B, std::uint8_t Token, typename P>
     return compute_binary<A, B, Token, P>(in, plan);
 }
 
-template <Form A, Form B, std::uint8_t Token, typename P> bool compute_binary(Interpreter& in, CallPlan& plan)
+// A plan whose last leaf is a number that leaves its own text in the text register (not its
+// digits, or a width is set): that text is copied, out of line for the same reason.
+template <Form A, Form B, std::uint8_t Token, typename P>
+[[gnu::noinline]] bool compute_copying_text(Interpreter& in, CallPlan& plan)
+{
+    return compute_binary<A, B, Token, P, true>(in, plan);
+}
+
+template <Form A, Form B, std::uint8_t Token, typename P, bool CopyText>
+bool compute_binary(Interpreter& in, CallPlan& plan)
 {
     double last_float = 0.0;
     ArithmeticOperand x[2];
     PlanNode* nodes = plan.nodes.data();
     if (!leaf_remembered<A>(in, nodes[0]) || !leaf_remembered<B>(in, nodes[1])) [[unlikely]]
         return remember_and_compute<A, B, Token, P>(in, plan);
+    if constexpr (B == Form::number && !CopyText)
+        if (!plan.last_text_is_long || in.width > 0) [[unlikely]]
+            return compute_copying_text<A, B, Token, P>(in, plan);
     if (!read_leaf_as<A>(in, nodes[0], x[0], last_float) || !read_leaf_as<B>(in, nodes[1], x[1], last_float))
         return false;
     ArithmeticResult r;
@@ -713,12 +726,11 @@ template <Form A, Form B, std::uint8_t Token, typename P> bool compute_binary(In
     reg.kind = r.kind;
     if constexpr (B == Form::long_var)
         reg.text.set_long(x[1].long_int, in.width);
-    else if constexpr (B == Form::number) {
-        if (plan.last_text_is_long && in.width <= 0)
-            reg.text.set_long(x[1].long_int, in.width);
-        else
-            reg.text = plan.last_text;
-    } else if constexpr (B == Form::slot)
+    else if constexpr (B == Form::number && CopyText)
+        reg.text = plan.last_text;
+    else if constexpr (B == Form::number)
+        reg.text.set_long(x[1].long_int, in.width); // its digits (checked above)
+    else if constexpr (B == Form::slot)
         reg.text = in.control.slots[nodes[1].slot].text;
     else
         leave_result(in, plan, result, r.kind, &nodes[1], x[1].long_int, last_float);
