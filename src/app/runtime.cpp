@@ -177,8 +177,9 @@ int run_runtime(int argc, const char* const* argv)
         configure_ui(in, UiOptions{options->console_dump, options->screenshot, options->stdio || ansi, ansi});
         in.interrupt_flag = &interrupted;
         platform.set_interrupt_flag(&interrupted);
-        // ZORV_NO_CACHES=1 runs without the remembered scan results (to check that both
-        // ways behave alike; the program tests run both ways).
+        // ZORV_NO_CACHES=1 runs every statement from its text: no decoded lines, no
+        // remembered scans, plans or call-site records (to check that both ways behave
+        // alike; the program tests run both ways).
         const char* no_caches = std::getenv("ZORV_NO_CACHES");
         if (no_caches && *no_caches && std::string_view(no_caches) != "0")
             in.use_caches = false;

@@ -19,6 +19,7 @@ inline constexpr std::uint8_t tok_inc = 208;
 inline constexpr std::uint8_t tok_dec = 209;
 inline constexpr std::uint8_t tok_return = 139;
 inline constexpr std::uint8_t tok_end_proc = 140;
+inline constexpr std::uint8_t tok_print = 162;
 inline constexpr std::uint16_t line_end = 0xFFFF; // shown as the end of the line
 
 bool run_as_text(Interpreter&, DecodedLine&) { return false; }
@@ -445,6 +446,7 @@ void decode(Interpreter& in, DecodedLine& d)
             d.run = run_return_value;
         }
         break;
+    case tok_print: decode_print(in, d, text); break;
     case tok_end_proc: break; // its message differs from RETURN's: rare enough for the text path
     default: decode_procedure_call(in, d, line); break;
     }

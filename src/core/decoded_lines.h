@@ -67,6 +67,9 @@ struct DecodedProgram final : Module {
 // The interpreter's decoded program (a module), reached through its pointer.
 DecodedProgram& decoded_program(Interpreter& in);
 
+// PRINT to the console (its decoder lies with the console statements).
+void decode_print(Interpreter& in, DecodedLine& d, std::string_view text);
+
 // Sets current_line, token and args as the text path leaves them after the statement that ran
 // last from its decoded form (nothing when the text path ran it).
 void form_decoded_windows(Interpreter& in);

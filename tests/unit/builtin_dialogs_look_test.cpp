@@ -44,7 +44,7 @@ protected:
 
     // Shows the dialog of `name` with `session` filling it, and compares its window.
     void expect_dialog(const std::string& name, const std::string& caption, DialogSession& session,
-        bool sculpted = false)
+        bool sculpted = false, const std::string& variant = "")
     {
         WindowManager& user = platform_->user();
         DialogTemplate t;
@@ -69,7 +69,7 @@ protected:
             user.DispatchMessage(m);
         Rect r;
         user.GetWindowRect(dialog, r);
-        expect_picture(user.screen(), r, std::string("dialog_") + name + (sculpted ? "_sculpted" : "") + ".png");
+        expect_picture(user.screen(), r, std::string("dialog_") + name + (sculpted ? "_sculpted" : "") + variant + ".png");
         user.DestroyWindow(dialog);
     }
 
@@ -116,6 +116,16 @@ TEST_F(BuiltinDialogsLook, FileDialogs)
         FileDialogSession session(*platform_, c.kind, c.long_names, c.initial);
         expect_dialog(session.template_name(), c.caption, session);
     }
+}
+
+// The long-name file list shows its files in columns: the second one too.
+TEST_F(BuiltinDialogsLook, TheLongNameFileListFillsItsColumns)
+{
+    for (const char* name : {"Angebot.txt", "Bericht.txt", "Chronik.txt", "Dokument.txt", "Entwurf.txt",
+             "Fahrplan.txt", "Gutachten.txt", "Handbuch.txt", "Inventur.txt"})
+        std::ofstream(root_ / name) << "x";
+    FileDialogSession session(*platform_, FileDialogKind::open, true, "*.TXT");
+    expect_dialog(session.template_name(), "Datei \xF6" "ffnen", session, false, "_columns");
 }
 
 TEST_F(BuiltinDialogsLook, SculptedFileDialogs)

@@ -168,6 +168,54 @@ TEST_F(ButtonTest, AClickOnAGroupBoxReachesTheParent)
     EXPECT_NE(wm_.GetFocus(), frame);
 }
 
+// What answers WM_NCHITTEST with HTTRANSPARENT takes no click: the controls inside a group
+// box or a static frame (as its children too), and whatever lies below such a window among
+// its siblings, get it.
+TEST_F(ButtonTest, ClicksPassThroughWindowsThatAnswerTransparent)
+{
+    WindowClass glass;
+    glass.name = "Glas";
+    glass.proc = [this](std::uint16_t w, std::uint16_t m, std::uint16_t wp, std::int32_t lp) -> std::int32_t {
+        return m == wm::nchittest ? ht::transparent : wm_.DefWindowProc(w, m, wp, lp);
+    };
+    wm_.RegisterClass(glass);
+    struct Case {
+        const char* over;
+        const char* over_class;
+        std::uint32_t over_style;
+        bool box_inside; // the check box a child of the window over it
+    };
+    const Case cases[] = {
+        {"a group box, the box its child", "BUTTON", bs::groupbox, true},
+        {"a group box, the box its sibling", "BUTTON", bs::groupbox, false},
+        {"a static frame, the box its child", "STATIC", ss::blackframe, true},
+        {"a window of its own class", "Glas", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.over);
+        // The first child made lies on top.
+        const std::uint16_t over = make(c.over_class, "Rahmen", c.over_style, 10, 10, 200, 100, 9);
+        EXPECT_EQ(static_cast<std::int16_t>(send(over, wm::nchittest, 0, at(over, 50, 50).x | (at(over, 50, 50).y << 16))),
+            ht::transparent);
+        const std::uint16_t box = c.box_inside
+            ? wm_.CreateWindow("BUTTON", "Innen", ws::child | ws::visible | bs::autocheckbox, 20, 30, 100, 20, over, 10)
+            : make("BUTTON", "Innen", bs::autocheckbox, 30, 40, 100, 20, 10);
+        drain();
+        EXPECT_EQ(wm_.WindowFromPoint(at(box, 5, 5)), box);
+        click(at(box, 5, 5));
+        EXPECT_EQ(send(box, bm::getcheck), 1);
+        EXPECT_EQ(wm_.GetFocus(), box);
+        // Beside the box the click goes on to the owner below.
+        taken();
+        click(at(over, 150, 80));
+        const auto got = taken();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].message, wm::lbuttondown);
+        wm_.DestroyWindow(box);
+        wm_.DestroyWindow(over);
+    }
+}
+
 // The events of a run's events file reach a button as a person's clicks and keys would.
 TEST_F(ButtonTest, ScriptedClicksAndKeysClickButtons)
 {

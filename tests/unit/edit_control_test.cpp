@@ -554,5 +554,93 @@ TEST_F(EditControl, MultiLineFieldsCountWrapAndScrollTheirLines)
     EXPECT_EQ(codes.back(), en::maxtext);
 }
 
+// EM_GETHANDLE gives the text of a multi-line field in a block the program can lock and
+// read, kept up to date; EM_SETHANDLE hands the field a block whose text it then shows.
+TEST_F(EditControl, MultiLineFieldsKeepTheirTextInAMemoryBlock)
+{
+    GlobalMemory& m = wm_.memory();
+    auto text_of = [&](std::uint16_t block) {
+        const std::string t = m.text_at(m.GlobalLock(block));
+        m.GlobalUnlock(block);
+        return t;
+    };
+    const std::uint16_t single = edit(es::autohscroll, "eine Zeile");
+    EXPECT_EQ(send(single, em::gethandle), 0);
+    const std::uint16_t e = edit(es::multiline | es::autovscroll | ws::vscroll, "eins\r\nzwei", 200, 60);
+    const auto block = static_cast<std::uint16_t>(send(e, em::gethandle));
+    ASSERT_NE(block, 0);
+    EXPECT_EQ(text_of(block), "eins\r\nzwei");
+    EXPECT_EQ(send(e, em::gethandle), block) << "the same block while the text fits";
+    select(e, -1, -1);
+    key(e, vk_end, false, true);
+    type(e, "\rdrei");
+    EXPECT_EQ(text_of(block), "eins\r\nzwei\r\ndrei");
+    // A text that outgrows the block moves to one with room.
+    const std::string long_text(3000, 'x');
+    wm_.SetWindowText(e, long_text);
+    const auto bigger = static_cast<std::uint16_t>(send(e, em::gethandle));
+    EXPECT_EQ(text_of(bigger), long_text);
+
+    // A block of the program's own becomes the field's text and buffer.
+    const std::uint16_t mine = m.GlobalAlloc(0x0002, 64);
+    m.copy_text(m.GlobalLock(mine), 64, "neu\r\nText");
+    m.GlobalUnlock(mine);
+    send(e, em::sethandle, mine);
+    EXPECT_EQ(wm_.GetWindowText(e), "neu\r\nText");
+    EXPECT_EQ(send(e, em::getlinecount), 2);
+    EXPECT_EQ(send(e, em::getmodify), 0);
+    EXPECT_EQ(send(e, em::gethandle), mine);
+    select(e, 0, 3);
+    type(e, "alt");
+    EXPECT_EQ(text_of(mine), "alt\r\nText");
+    // What is no block changes nothing; the block the field has goes with it.
+    send(e, em::sethandle, 0x7FF0);
+    EXPECT_EQ(wm_.GetWindowText(e), "alt\r\nText");
+    m.GlobalFree(bigger);
+    wm_.DestroyWindow(e);
+    EXPECT_EQ(m.GlobalSize(mine), 0u);
+}
+
+// The mouse over an edit field shows the I-beam, over other controls the arrow; a parent
+// that sets the pointer itself keeps it.
+TEST_F(EditControl, TheIBeamShowsOverEditFields)
+{
+    const std::uint16_t e = edit(es::autohscroll, "Text");
+    const std::uint16_t button = wm_.CreateWindow("BUTTON", "OK", ws::child | ws::visible, 10, 60, 80, 24, form, 1);
+    const std::uint16_t combo = wm_.CreateWindow("COMBOBOX", "", ws::child | ws::visible | cbs::dropdown | cbs::hasstrings,
+        10, 100, 120, 80, form, 2);
+    auto over = [&](std::uint16_t w) {
+        Point p{5, 5};
+        wm_.ClientToScreen(w, p);
+        wm_.input_mouse_move(p);
+        return wm_.current_cursor();
+    };
+    EXPECT_EQ(over(e), idc::ibeam);
+    EXPECT_EQ(over(button), idc::arrow);
+    EXPECT_EQ(over(combo), idc::ibeam) << "the field of a combo box is an edit field";
+    EXPECT_EQ(over(e), idc::ibeam);
+    // A pointer the window's class has over its client area.
+    wm_.SetClassWord(form, -12, wm_.LoadCursor(32514));
+    EXPECT_EQ(over(form), 32514);
+    EXPECT_EQ(over(e), idc::ibeam);
+    // The parent decides first.
+    bool parent_sets = true;
+    WindowClass c;
+    c.name = "Chooser";
+    c.proc = [&](std::uint16_t w, std::uint16_t m, std::uint16_t wp, std::int32_t lp) -> std::int32_t {
+        if (m == wm::setcursor && parent_sets) {
+            wm_.SetCursor(32515);
+            return 1;
+        }
+        return wm_.DefWindowProc(w, m, wp, lp);
+    };
+    wm_.RegisterClass(c);
+    const std::uint16_t chooser = wm_.CreateWindow("Chooser", "", ws::child | ws::visible, 200, 10, 150, 100, form, 3);
+    const std::uint16_t inner = wm_.CreateWindow("EDIT", "", ws::child | ws::visible, 10, 10, 100, 20, chooser, 4);
+    EXPECT_EQ(over(inner), 32515);
+    parent_sets = false;
+    EXPECT_EQ(over(inner), idc::ibeam);
+}
+
 } // namespace
 } // namespace zorv

@@ -401,6 +401,13 @@ TEST_F(ListBoxTest, MultiColumnListsScrollByColumns)
     EXPECT_EQ(send(lb, lb::gettopindex), rows);
     key(vk::right); // one column on
     EXPECT_EQ(send(lb, lb::getcursel), 2 * rows);
+    // Scrolled to the last column, then columns so narrow that all but one fit: the list
+    // shows from the second column.
+    send(lb, wm::hscroll, sb::bottom);
+    const int all = (30 + rows - 1) / rows;
+    ASSERT_GT(send(lb, lb::gettopindex), rows);
+    send(lb, lb::setcolumnwidth, c.width() / (all - 1));
+    EXPECT_EQ(send(lb, lb::gettopindex), rows);
 }
 
 // ---- directories -------------------------------------------------------------------------
@@ -458,6 +465,29 @@ TEST_F(ListBoxDirectories, LbDirListsFilesDirectoriesAndDrivesAsTheAttributesAsk
     EXPECT_EQ(send(lb, lb::getcount), 0);
     // The index of the last entry added.
     EXPECT_EQ(wm_.send_text(lb, lb::dir, 0x0010, "*.*"), 3);
+}
+
+// The names the entries of a directory list stand for, which the file dialogs navigate with.
+TEST(DirectoryEntryName, DrivesDirectoriesAndFiles)
+{
+    struct Case {
+        const char* entry;
+        const char* name;
+        bool directory;
+    };
+    const Case cases[] = {
+        {"[-c-]", "C:", true},
+        {"[..]", "..\\", true},
+        {"[sub]", "sub\\", true},
+        {"[-ab-]", "-ab-\\", true}, // a directory named so, not a drive
+        {"brief.txt", "brief.txt", false},
+        {"[", "[", false},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        EXPECT_EQ(DirectoryEntryName(c.entry, name), c.directory) << c.entry;
+        EXPECT_EQ(name, c.name) << c.entry;
+    }
 }
 
 TEST_F(ListBoxDirectories, DlgDirListChangesDirectoryAndDlgDirSelectGivesNamesToNavigate)

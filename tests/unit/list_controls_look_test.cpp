@@ -49,6 +49,21 @@ TEST_P(ListControlsLook, ListBoxes)
     expect_picture(wm_.screen(), "list_box" + suffix());
 }
 
+// Every column shows its entries, the last one cut off at the right edge too.
+TEST_P(ListControlsLook, MultiColumnListBox)
+{
+    const std::uint16_t list = control("LISTBOX", ws::border | ws::hscroll | lbs::multicolumn | lbs::hasstrings | lbs::sort,
+        10, 30, 170, 86, 1, {"Januar", "Februar", "M\xE4rz", "April", "Mai", "Juni", "Juli", "August", "September",
+            "Oktober", "November", "Dezember"});
+    send(list, lb::setcolumnwidth, 70);
+    send(list, lb::setcursel, 5);
+    wm_.SetFocus(list);
+    drain();
+    Rect r;
+    wm_.GetWindowRect(list, r);
+    expect_picture(wm_.screen(), Rect{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "list_box_columns" + suffix());
+}
+
 TEST_P(ListControlsLook, ComboBoxes)
 {
     const std::uint16_t normal = control("COMBOBOX", combo_style, 10, 30, 100, 100, 1, {"Apfel", "Birne"});

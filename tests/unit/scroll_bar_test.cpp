@@ -190,6 +190,47 @@ TEST_F(ScrollBarTest, AWindowsOwnBarsTakeTheirWidthOffTheClientAreaAndScrollTheW
     EXPECT_EQ(taken(), (std::vector<Received>{{wm::vscroll, sb::lineup, 0}, {wm::vscroll, sb::endscroll, 0}}));
 }
 
+// A bar that shows or hides changes the client area: the window is told its new size then,
+// and only then.
+TEST_F(ScrollBarTest, ShowingOrHidingAWindowsOwnBarSendsTheNewSize)
+{
+    const std::uint16_t w = wm_.CreateWindow("Owner", "Liste", ws::caption | ws::vscroll | ws::hscroll | ws::visible,
+        300, 100, 200, 150, 0, 0);
+    drain();
+    std::vector<std::int32_t> sizes;
+    on_message = [&](std::uint16_t window, std::uint16_t m, std::uint16_t, std::int32_t lp) {
+        if (window == w && m == wm::size)
+            sizes.push_back(lp);
+    };
+    auto size = [](int width, int height) { return static_cast<std::int32_t>((height << 16) | width); };
+    const int width = 200 - 2, height = 150 - 2 - 20;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::int32_t> sizes;
+    };
+    const Step steps[] = {
+        {"the horizontal range empties", [&] { wm_.SetScrollRange(w, sb::horz, 0, 0, true); }, {size(width - 16, height)}},
+        {"it stays empty", [&] { wm_.SetScrollRange(w, sb::horz, 3, 3, true); }, {}},
+        {"the vertical bar hides", [&] { wm_.ShowScrollBar(w, sb::vert, false); }, {size(width, height)}},
+        {"a range that is not empty", [&] { wm_.SetScrollRange(w, sb::horz, 0, 10, true); }, {size(width, height - 16)}},
+        {"another such range", [&] { wm_.SetScrollRange(w, sb::horz, 0, 20, false); }, {}},
+        {"both bars at once", [&] { wm_.ShowScrollBar(w, sb::both, true); }, {size(width - 16, height - 16)}},
+        {"both already shown", [&] { wm_.ShowScrollBar(w, sb::both, true); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        sizes.clear();
+        step.act();
+        EXPECT_EQ(sizes, step.sizes);
+    }
+    // A hidden window learns its new size too.
+    wm_.ShowWindow(w, sw::hide);
+    sizes.clear();
+    wm_.SetScrollRange(w, sb::vert, 0, 0, false);
+    EXPECT_EQ(sizes, (std::vector<std::int32_t>{size(width, height - 16)}));
+}
+
 TEST_F(ScrollBarTest, TheParentMayGiveTheShaftItsBrush)
 {
     colour_brush = wm_.gdi().CreateSolidBrush(0x00FF00);

@@ -7,6 +7,7 @@
 #include "listing/listing.h"
 #include "platform/dos/host_drive.h"
 #include "platform/platform.h"
+#include "support/full_disk.h"
 #include "support/test_interpreter.h"
 #include "table_check.h"
 
@@ -125,8 +126,6 @@ protected:
     std::shared_ptr<std::int64_t> m_room = std::make_shared<std::int64_t>(0);
 };
 
-std::string key_of(std::int32_t r) { return "K" + std::to_string(r % 7); }
-
 // Appends until the disk is full: the append whose index node cannot be written shows the
 // index file's write fault at once, returns the record it stood on, and the table and index
 // left behind agree.
@@ -134,32 +133,14 @@ TEST_F(TableFullDisk, AnIndexWriteThatFailsIsReportedAtOnce)
 {
     test::write_text(dir / "T.STR", "NR;N;8;0\nKEY;C;40;0\n");
     test::TestInterpreter t;
-    int code = run(t, R"(DECLARE n&
-DECLARE r&
-DECLARE last&
-DECLARE k&
-DECLARE m&
-DBCREATE "D:\T.STR">"D:\T"
-ASSIGN n&=@DBOPEN(#1,"D:\T")
-DBCREATEINDEX "KEY">"D:\TKEY"
-ASSIGN last&=-1
-WHILE @NUMDIFFERS(r&,last&)
-  ASSIGN last&=r&
-  ASSIGN k&=@PLUS(&RECCOUNT,1)
-  ASSIGN m&=@REMAINDER(k&,7)
-  ASSIGN n&=@DBPUT("NR",@NUMTEXT$(k&))
-  ASSIGN n&=@DBPUT("KEY",@JOIN$("K",@NUMTEXT$(m&)))
-  ASSIGN r&=@DBAPPEND
-WEND
-ASSIGN n&=@DBCLOSE(#1)
-)", 8000, ".NDX");
+    int code = run(t, test::append_until_full_program, 8000, ".NDX");
     std::string log = log_text(t);
     EXPECT_EQ(code, exit_normal) << log;
     EXPECT_EQ(boxes(log), 1) << log;
     EXPECT_NE(log.find("dB-Fehler: D:\\\\TKEY.NDX"), std::string::npos) << log;
     EXPECT_EQ(log.find("Schl\u00FCsselfeld"), std::string::npos) << log;
     std::int32_t count = 0;
-    EXPECT_EQ(test::check_table_on_disk(dir / "T.DBF", dir / "TKEY.NDX", key_of, count), "");
+    EXPECT_EQ(test::check_table_on_disk(dir / "T.DBF", dir / "TKEY.NDX", test::appended_key, count), "");
     EXPECT_GT(count, 20);
 }
 

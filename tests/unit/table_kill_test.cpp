@@ -6,6 +6,7 @@
 #include "data/ndx_index.h"
 #include "dbase_test_support.h"
 #include "listing/listing.h"
+#include "support/full_disk.h"
 #include "table_check.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <random>
 #include <spawn.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,7 +33,8 @@ using test::ScratchDir;
 
 #ifdef ZORV_RUNTIME
 
-std::string key_of(std::int32_t r) { return "K" + std::to_string(r % 7); }
+using test::appended_key;
+using test::SmallDisk;
 
 // The script's appends: record n gets NR n and KEY "K" and n modulo 7, for ever.
 const char* const appending_program = R"(DECLARE n&
@@ -142,14 +143,14 @@ TEST(TableKill, AKilledRuntimeLeavesTableAndIndexConsistent)
         ::kill(pid, SIGKILL);
         ASSERT_EQ(wait_for(pid), 128 + SIGKILL) << "the runtime ended by itself: " << read_text(root / "stderr.txt");
         std::int32_t before = count;
-        std::string problems = test::check_table_on_disk(dbf, ndx, key_of, count);
+        std::string problems = test::check_table_on_disk(dbf, ndx, appended_key, count);
         EXPECT_EQ(problems, "");
         EXPECT_GT(count, before);
         std::vector<std::int32_t> order = test::records_in_key_order(dbf, dir / "TKEY");
         bool complete = order.size() == static_cast<std::size_t>(count);
         for (std::size_t i = 1; complete && i < order.size(); ++i)
-            complete = key_of(order[i - 1]) < key_of(order[i])
-                || (key_of(order[i - 1]) == key_of(order[i]) && order[i - 1] < order[i]);
+            complete = appended_key(order[i - 1]) < appended_key(order[i])
+                || (appended_key(order[i - 1]) == appended_key(order[i]) && order[i - 1] < order[i]);
         EXPECT_TRUE(complete) << order.size() << " of " << count << " records in key order";
         if (problems.empty() && complete)
             ++survived;
@@ -158,28 +159,6 @@ TEST(TableKill, AKilledRuntimeLeavesTableAndIndexConsistent)
     RecordProperty("kills_survived", survived);
     EXPECT_EQ(survived, kills);
 }
-
-// A small tmpfs of its own as drive D:, or nothing where this process may not mount one.
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& where, const char* size)
-        : m_path(where)
-    {
-        fs::create_directories(where);
-        std::string options = std::string("size=") + size;
-        m_mounted = ::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_path.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    fs::path m_path;
-    bool m_mounted = false;
-};
 
 // On a real disk that fills: the appends stop at the first write the disk refuses, which is
 // shown once as the file's write fault; table and index stay consistent.
@@ -191,25 +170,7 @@ TEST(TableTmpfs, AppendsStopAtTheFullDiskWithTheFilesConsistent)
     if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here";
     test::write_text((root / "disk" / "T.STR").string(), "NR;N;8;0\nKEY;C;40;0\n");
-    ASSERT_TRUE(write_program(root, R"(DECLARE n&
-DECLARE r&
-DECLARE last&
-DECLARE k&
-DECLARE m&
-DBCREATE "D:\T.STR">"D:\T"
-ASSIGN n&=@DBOPEN(#1,"D:\T")
-DBCREATEINDEX "KEY">"D:\TKEY"
-ASSIGN last&=-1
-WHILE @NUMDIFFERS(r&,last&)
-  ASSIGN last&=r&
-  ASSIGN k&=@PLUS(&RECCOUNT,1)
-  ASSIGN m&=@REMAINDER(k&,7)
-  ASSIGN n&=@DBPUT("NR",@NUMTEXT$(k&))
-  ASSIGN n&=@DBPUT("KEY",@JOIN$("K",@NUMTEXT$(m&)))
-  ASSIGN r&=@DBAPPEND
-WEND
-ASSIGN n&=@DBCLOSE(#1)
-)"));
+    ASSERT_TRUE(write_program(root, test::append_until_full_program));
     pid_t pid = start_runtime(root, {"--drive", "D=" + (root / "disk").string()}, root / "log.jsonl");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(wait_for(pid), 0) << read_text(root / "stderr.txt");
@@ -221,7 +182,7 @@ ASSIGN n&=@DBCLOSE(#1)
         || log.find("dB-Fehler: D:\\\\T.DBF") != std::string::npos) << log;
     std::int32_t count = 0;
     EXPECT_EQ(test::check_table_on_disk((root / "disk" / "T.DBF").string(), (root / "disk" / "TKEY.NDX").string(),
-                  key_of, count), "");
+                  appended_key, count), "");
     EXPECT_GT(count, 100);
 }
 

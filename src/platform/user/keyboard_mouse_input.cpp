@@ -82,15 +82,15 @@ void WindowManager::input_char(std::uint8_t code)
         queue({target, alt ? wm::syschar : wm::char_, code, alt ? (1 | (1 << 29)) : 1, m_cursor_pos});
 }
 
-std::uint16_t WindowManager::mouse_target(Point p, int& hit) const
+std::uint16_t WindowManager::mouse_target(Point p, int& hit)
 {
     if (m_capture) {
         hit = ht::client;
         return m_capture;
     }
-    std::uint16_t w = WindowFromPoint(p);
-    hit = hit_test(w, p);
-    return w;
+    hit = ht::nowhere;
+    const std::uint16_t w = window_at(m_top_order, p, hit);
+    return w ? w : m_desktop;
 }
 
 void WindowManager::input_mouse_move(Point p)
@@ -120,6 +120,12 @@ void WindowManager::input_mouse_move(Point p)
     }
     if (!target || target == m_desktop)
         return;
+    // The window under the mouse sets the pointer; not while a window holds the capture.
+    if (!m_capture) {
+        SendMessage(target, wm::setcursor, target, make_lparam(hit, wm::mousemove));
+        if (!find(target))
+            return;
+    }
     if (hit != ht::client) {
         if (!m_queue.empty() && m_queue.back().message == wm::ncmousemove && m_queue.back().window == target)
             m_queue.pop_back();

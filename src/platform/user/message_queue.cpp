@@ -135,6 +135,25 @@ std::int32_t WindowManager::DefWindowProc(std::uint16_t window, std::uint16_t me
     switch (message) {
     case wm::nccreate:
         return 1;
+    case wm::nchittest:
+        return hit_test(window, {static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)});
+    case wm::setcursor: {
+        // wParam: the window the mouse is over; lParam: its hit-test code and the mouse
+        // message. The parent of a child may choose the pointer first.
+        if ((w->style & ws::child) && find(w->parent) && SendMessage(w->parent, wm::setcursor, wparam, lparam))
+            return 1;
+        if (static_cast<std::int16_t>(lparam & 0xFFFF) != ht::client) {
+            SetCursor(LoadCursor(idc::arrow));
+            return 0;
+        }
+        // Over the client area: the pointer of the class of the window under the mouse.
+        const Window* over = find(wparam);
+        const std::uint16_t cursor = over ? m_classes[over->window_class].cursor : 0;
+        if (!cursor)
+            return 0;
+        SetCursor(cursor);
+        return 1;
+    }
     case wm::paint: {
         Rect r;
         BeginPaint(window, r);

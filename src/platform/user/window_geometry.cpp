@@ -324,30 +324,38 @@ bool WindowManager::ScreenToClient(std::uint16_t window, Point& point) const
     return true;
 }
 
-std::uint16_t WindowManager::WindowFromPoint(Point p) const
+std::uint16_t WindowManager::window_at(std::vector<std::uint16_t> siblings, Point p, int& hit)
 {
-    for (std::uint16_t t : m_top_order) {
-        const Window* w = find(t);
-        if (!w || !IsWindowVisible(t) || !screen_rect(*w).contains(p))
+    for (std::uint16_t c : siblings) {
+        const Window* w = find(c);
+        if (!w || !IsWindowVisible(c) || !screen_rect(*w).contains(p))
             continue;
-        // Descend into the child under the point, topmost first.
-        std::uint16_t current = t;
-        for (bool descended = true; descended;) {
-            descended = false;
-            for (std::uint16_t c : children(current)) {
-                const Window* cw = find(c);
-                // A group box or a static text lets the mouse through to what lies below.
-                if (cw && IsWindowVisible(c) && screen_rect(*cw).contains(p)
-                    && !(cw->control && cw->control->transparent_to_mouse())) {
-                    current = c;
-                    descended = true;
-                    break;
-                }
+        // Over the client area a child of the window may be what the mouse is on.
+        if (!(w->style & ws::minimize)) {
+            const Rect sr = screen_rect(*w);
+            if (client_area_in_window(*w).offset(sr.left, sr.top).contains(p)) {
+                if (const std::uint16_t inner = window_at(children(c), p, hit))
+                    return inner;
             }
         }
-        return current;
+        if (!find(c))
+            continue;
+        // A window that answers HTTRANSPARENT (a group box, a static text or frame) lets
+        // the mouse through to the next window below it.
+        const std::int32_t answer = static_cast<std::int16_t>(SendMessage(c, wm::nchittest, 0, make_lparam(p.x, p.y)));
+        if (answer == ht::transparent)
+            continue;
+        hit = answer;
+        return c;
     }
-    return m_desktop;
+    return 0;
+}
+
+std::uint16_t WindowManager::WindowFromPoint(Point p)
+{
+    int hit = 0;
+    const std::uint16_t w = window_at(m_top_order, p, hit);
+    return w ? w : m_desktop;
 }
 
 int WindowManager::hit_test(std::uint16_t window, Point p) const

@@ -50,8 +50,15 @@ struct WindowClass {
 inline constexpr std::uint16_t cs_owndc = 0x0020;
 inline constexpr std::uint16_t cs_dblclks = 0x0008;
 
+// Predefined pointers.
+namespace idc {
+inline constexpr std::uint16_t arrow = 32512;
+inline constexpr std::uint16_t ibeam = 32513;
+} // namespace idc
+
 // Non-client hit-test codes.
 namespace ht {
+inline constexpr int transparent = -1;
 inline constexpr int nowhere = 0;
 inline constexpr int client = 1;
 inline constexpr int caption = 2;
@@ -219,7 +226,10 @@ public:
     // The client area's rectangle in the window's own rectangle (0,0 at the window's corner).
     Rect client_area_in_window(const Window& w) const;
     Rect screen_rect(const Window& w) const;
-    std::uint16_t WindowFromPoint(Point screen_point) const;
+    // The window the mouse is on at a point: the topmost visible window there, its children
+    // searched first over its client area, passing over each window that answers
+    // WM_NCHITTEST with HTTRANSPARENT; the desktop where there is none.
+    std::uint16_t WindowFromPoint(Point screen_point);
     int hit_test(std::uint16_t window, Point screen_point) const;
 
     // Painting.
@@ -407,7 +417,10 @@ private:
     void activate_top_level(std::uint16_t window);
     std::uint16_t top_level_of(std::uint16_t window) const;
     void move_to_top(std::uint16_t window);
-    std::uint16_t mouse_target(Point screen_point, int& hit) const;
+    std::uint16_t mouse_target(Point screen_point, int& hit);
+    // The search of WindowFromPoint among `siblings` (topmost first) and their children; 0
+    // when none takes the point. `hit` is the found window's answer to WM_NCHITTEST.
+    std::uint16_t window_at(std::vector<std::uint16_t> siblings, Point screen_point, int& hit);
     void queue(Message m) { m_queue.push_back(m); }
     std::uint16_t add_menu(bool popup);
     struct PopupResult {

@@ -188,8 +188,17 @@ void WindowManager::ShowScrollBar(std::uint16_t window, int bar, bool show)
     const std::uint32_t style = show ? (w->style | bits) : (w->style & ~bits);
     if (style == w->style)
         return;
-    // The client area grows or shrinks: the frame and all of the client are drawn anew.
+    const Rect before = client_area_in_window(*w);
     w->style = style;
+    const Rect after = client_area_in_window(*w);
+    // The client area grows or shrinks: the window is told its new size, as when it is
+    // sized, and the frame and all of the client are drawn anew.
+    if (after.width() != before.width() || after.height() != before.height()) {
+        const int kind = (w->style & ws::minimize) ? 1 : (w->style & ws::maximize) ? 2 : 0;
+        SendMessage(window, wm::size, static_cast<std::uint16_t>(kind), make_lparam(after.width(), after.height()));
+        if (!find(window))
+            return;
+    }
     if (!IsWindowVisible(window))
         return;
     draw_frame(window);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_session.h"
 
 #include "platform/platform.h"
+#include "platform/user/controls/string_list.h"
 #include "platform/user/dialogs/dialog_manager.h"
 #include "ui/dialogs/dialog_templates.h"
 #include "ui/ui_state.h"
@@ -10,24 +11,10 @@
 
 namespace zorv {
 
-namespace {
-
-unsigned char fold(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<unsigned char>(c - 0x20);
-    return c;
-}
-
-} // namespace
-
 std::vector<std::string> sorted_as_list_box(std::vector<std::string> entries)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
-        });
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const std::string& a, const std::string& b) { return compare_list_texts(a, b) < 0; });
     return entries;
 }
 

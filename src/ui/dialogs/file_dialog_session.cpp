@@ -193,11 +193,9 @@ bool FileDialogSession::update_lists()
 
 std::string FileDialogSession::selected_name(const std::string& entry)
 {
-    if (entry.size() == 5 && entry.starts_with("[-") && entry.ends_with("-]"))
-        return std::string(1, static_cast<char>(entry[2] - 'a' + 'A')) + ":";
-    if (entry.size() >= 2 && entry.front() == '[' && entry.back() == ']')
-        return entry.substr(1, entry.size() - 2) + "\\";
-    return entry;
+    std::string name;
+    DirectoryEntryName(entry, name);
+    return name;
 }
 
 void FileDialogSession::beep()

@@ -105,11 +105,15 @@ public:
         case wm::erasebkgnd: return 1;
         case wm::paint: return paint_message([this](std::uint16_t dc) { paint(dc); });
         case wm::enable: paint_now(); return 0;
+        case wm::nchittest:
+            // A group box only frames the controls inside it: the mouse goes to them, or to
+            // the window below.
+            if (kind() == bs::groupbox)
+                return ht::transparent;
+            return Control::on_message(message, wparam, lparam);
         default: return Control::on_message(message, wparam, lparam);
         }
     }
-
-    bool transparent_to_mouse() const override { return kind() == bs::groupbox; }
 
 private:
     std::uint32_t kind() const { return style() & bs::type_mask; }

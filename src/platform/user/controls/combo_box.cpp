@@ -98,6 +98,7 @@ private:
     // `over` says whether the point is on the list at all.
     int dropped_entry_at(Point p, bool& over) const;
     void paint();
+    void paint_field(ControlPainter& p, std::uint16_t dc);
 
     std::uint16_t m_list = 0;
     int m_field_height = 0;
@@ -513,12 +514,11 @@ void ComboBox::on_char(std::uint8_t c)
 
 void ComboBox::paint()
 {
-    WindowManager& u = user();
-    Rect area;
-    const std::uint16_t dc = u.BeginPaint(window(), area);
-    if (!dc)
-        return;
-    ControlPainter p(u.gdi(), dc, font());
+    paint_with_border([this](ControlPainter& p, std::uint16_t dc) { paint_field(p, dc); });
+}
+
+void ComboBox::paint_field(ControlPainter& p, std::uint16_t dc)
+{
     const Window* w = self();
     const bool sculpted = w && w->sculpted;
     const Rect c = client();
@@ -528,11 +528,7 @@ void ComboBox::paint()
     Rect text_area = field();
     if (!b.empty())
         text_area.right = b.left;
-    const std::uint16_t brush = parent_colours(dc, list_only() ? ctlcolor::listbox : ctlcolor::edit);
-    if (brush)
-        p.fill(text_area, brush);
-    else
-        p.fill(text_area, white);
+    fill_field(p, dc, text_area, list_only() ? ctlcolor::listbox : ctlcolor::edit);
     if (!b.empty()) {
         p.fill({b.left - 1, b.top, b.left, b.bottom}, black);
         p.button_face(b, m_dropped);
@@ -542,12 +538,8 @@ void ComboBox::paint()
         const int mid = (b.left + b.right) / 2 + shift;
         p.fill({mid - 3, arrow.bottom - 5 + shift, mid + 4, arrow.bottom - 4 + shift}, enabled() ? black : dark_grey);
     }
-    if (m_edit) {
-        // The edit part draws the text.
-        u.EndPaint(window());
-        paint_control_border(u, window());
-        return;
-    }
+    if (m_edit)
+        return; // the edit part draws the text
     const std::string shown = text();
     const int y = text_area.top + (text_area.height() - p.text_height()) / 2;
     const bool marked = has_focus() && !m_dropped && enabled();
@@ -562,8 +554,6 @@ void ComboBox::paint()
         p.disabled_text(text_area.left + 3, y, shown, sculpted, false);
     else
         p.text(text_area.left + 3, y, shown, marked ? highlight_text : black, false);
-    u.EndPaint(window());
-    paint_control_border(u, window());
 }
 
 // ---- messages ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/user/controls/control.h"
 
 #include "platform/kernel/global_memory.h"
+#include "platform/user/controls/list_box.h"
 
 namespace zorv {
 
@@ -64,6 +65,16 @@ std::uint16_t Control::parent_colours(std::uint16_t dc, std::uint16_t kind)
         return 0;
     return static_cast<std::uint16_t>(m_user.SendMessage(to, wm::ctlcolor, dc,
         static_cast<std::int32_t>((static_cast<std::uint32_t>(kind) << 16) | m_window)));
+}
+
+void Control::paint_border() { paint_control_border(m_user, m_window); }
+
+void Control::fill_field(ControlPainter& p, std::uint16_t dc, const Rect& r, std::uint16_t kind)
+{
+    if (const std::uint16_t brush = parent_colours(dc, kind))
+        p.fill(r, brush);
+    else
+        p.fill(r, classic::white);
 }
 
 std::uint16_t Control::background_brush(std::uint16_t dc, std::uint16_t kind)

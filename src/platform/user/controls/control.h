@@ -6,6 +6,7 @@
 // parameters of their messages.
 
 #include "platform/user/control_messages.h"
+#include "platform/user/controls/control_painter.h"
 #include "platform/user/window_manager.h"
 
 #include <cstdint>
@@ -34,9 +35,6 @@ public:
 
     std::uint16_t window() const { return m_window; }
     std::uint16_t font() const { return m_font; }
-    // A control that the mouse passes through to what lies below it (group boxes, static
-    // texts), as if it were not there.
-    virtual bool transparent_to_mouse() const { return false; }
 
 protected:
     WindowManager& user() const { return m_user; }
@@ -57,6 +55,27 @@ protected:
         m_user.EndPaint(m_window);
         return 0;
     }
+
+    // WM_PAINT of a control that draws its field and then its border over the client area's
+    // edge (list boxes, combo boxes): `draw(painter, dc)` between BeginPaint and EndPaint,
+    // then the border of WS_BORDER on the window DC.
+    template <typename Draw>
+    void paint_with_border(Draw draw)
+    {
+        Rect area;
+        const std::uint16_t dc = m_user.BeginPaint(m_window, area);
+        if (!dc)
+            return;
+        ControlPainter p(m_user.gdi(), dc, font());
+        draw(p, dc);
+        m_user.EndPaint(m_window);
+        // Last, as the sunken edge of the sculpted look covers the client area's outer pixels.
+        paint_border();
+    }
+    void paint_border();
+    // Fills `r` with the brush the parent answers to WM_CTLCOLOR of `kind`, white when it
+    // answers none.
+    void fill_field(ControlPainter& p, std::uint16_t dc, const Rect& r, std::uint16_t kind);
 
     // WM_COMMAND to the parent: wParam the id, lParam the window and the code in the high word.
     void notify(std::uint16_t code);
@@ -86,13 +105,15 @@ private:
 };
 
 // Registers a control class whose windows each get a `T(user, window)` when created
-// (WM_NCCREATE) and hand every message to it.
+// (WM_NCCREATE) and hand every message to it; the mouse pointer over them is `cursor`.
 template <typename T>
-bool RegisterControlClass(WindowManager& user, std::string_view name, std::uint16_t class_style)
+bool RegisterControlClass(WindowManager& user, std::string_view name, std::uint16_t class_style,
+    std::uint16_t cursor = idc::arrow)
 {
     WindowClass c;
     c.name = std::string(name);
     c.style = class_style;
+    c.cursor = user.LoadCursor(cursor);
     c.proc = [&user](std::uint16_t window, std::uint16_t message, std::uint16_t wparam, std::int32_t lparam) -> std::int32_t {
         Window* w = user.find(window);
         if (!w)

@@ -26,6 +26,7 @@ constexpr std::uint16_t mk_shift = 0x0004;
 constexpr std::size_t single_line_limit = 30000;
 constexpr std::size_t single_line_most = 32767;
 constexpr std::size_t multiline_limit = 64000;
+constexpr unsigned gmem_moveable = 0x0002;
 
 inline Point point_of(std::int32_t lparam)
 {
@@ -59,6 +60,7 @@ public:
         m_top_line = 0;
         m_x_offset = 0;
         relayout();
+        store_buffer();
         if (m_created) {
             scrolled();
             // Single-line fields tell their parent of every new text; multi-line ones only of
@@ -212,22 +214,29 @@ private:
     void scrolled()
     {
         const Window* w = self();
-        if (w && multiline()) {
+        if (w && multiline() && !m_setting_bars) {
             // The bars the field was made with stay shown (without a thumb when there is
-            // nothing to scroll), though an empty range would hide them.
-            if (m_bars & ws::vscroll) {
-                user().SetScrollRange(window(), sb::vert, 0, static_cast<int>(max_top_line()), false);
-                user().ShowScrollBar(window(), sb::vert, true);
-                user().SetScrollPos(window(), sb::vert, static_cast<int>(m_top_line), true);
-            }
-            if (m_bars & ws::hscroll) {
-                user().SetScrollRange(window(), sb::horz, 0, max_x_offset(), false);
-                user().ShowScrollBar(window(), sb::horz, true);
-                user().SetScrollPos(window(), sb::horz, m_x_offset, true);
-            }
+            // nothing to scroll), though an empty range would hide them. The size message
+            // of a bar that shows or hides meanwhile only lays the text out anew.
+            m_setting_bars = true;
+            if (m_bars & ws::vscroll)
+                set_bar(sb::vert, static_cast<int>(max_top_line()), static_cast<int>(m_top_line));
+            if (m_bars & ws::hscroll)
+                set_bar(sb::horz, max_x_offset(), m_x_offset);
+            m_setting_bars = false;
         }
         place_caret();
         invalidate();
+    }
+    void set_bar(int bar, int last, int pos)
+    {
+        WindowManager& u = user();
+        int lo = 0, hi = 0;
+        u.GetScrollRange(window(), bar, lo, hi);
+        if (lo != 0 || hi != last)
+            u.SetScrollRange(window(), bar, 0, last, false);
+        u.ShowScrollBar(window(), bar, true);
+        u.SetScrollPos(window(), bar, pos, true);
     }
     void place_caret()
     {
@@ -268,6 +277,7 @@ private:
             notify(en::maxtext);
             return false;
         }
+        store_buffer();
         show_caret_position();
         scrolled();
         notify(en::update);
@@ -629,6 +639,66 @@ private:
         return static_cast<std::int32_t>(m_model.lines()[m_model.line_from_char(position)].length);
     }
 
+    // ---- the text in a memory block (EM_GETHANDLE, EM_SETHANDLE) ----
+    // A multi-line field hands its text out in a global memory block, zero-terminated, that
+    // the program may lock and read; from then on every change of the text is written to
+    // it. A text that outgrows the block moves to a bigger one (EM_GETHANDLE tells which).
+    // The field frees the block it has when it is destroyed.
+    std::int32_t get_handle()
+    {
+        if (!multiline())
+            return 0;
+        if (!m_buffer)
+            m_buffer = block_for(text().size() + 1);
+        store_buffer();
+        return m_buffer;
+    }
+    // EM_SETHANDLE: the block's text becomes the field's, and the block its buffer; the block
+    // it had before is left to the program.
+    std::int32_t set_handle(std::uint16_t handle)
+    {
+        GlobalMemory& memory = user().memory();
+        if (!multiline() || !memory.GlobalSize(handle))
+            return 0;
+        const std::string t = memory.text_at(memory.GlobalLock(handle));
+        memory.GlobalUnlock(handle);
+        m_buffer = handle;
+        set_text(t);
+        invalidate();
+        return 0;
+    }
+    std::uint16_t block_for(std::size_t bytes)
+    {
+        const std::size_t rounded = std::min<std::size_t>((bytes + 255) / 256 * 256, GlobalMemory::max_block_size);
+        return user().memory().GlobalAlloc(gmem_moveable, static_cast<std::uint32_t>(std::max(rounded, bytes)));
+    }
+    void store_buffer()
+    {
+        if (!m_buffer)
+            return;
+        GlobalMemory& memory = user().memory();
+        const std::string t = text();
+        if (memory.GlobalSize(m_buffer) == 0) {
+            m_buffer = 0; // freed by the program
+            return;
+        }
+        if (memory.GlobalSize(m_buffer) < t.size() + 1) {
+            const std::uint16_t bigger = block_for(t.size() + 1);
+            if (!bigger)
+                return; // the block keeps the text it had
+            memory.GlobalFree(m_buffer);
+            m_buffer = bigger;
+        }
+        memory.copy_text(memory.GlobalLock(m_buffer), memory.GlobalSize(m_buffer), t);
+        memory.GlobalUnlock(m_buffer);
+    }
+    void free_buffer()
+    {
+        if (m_buffer && user().memory().GlobalSize(m_buffer))
+            user().memory().GlobalFree(m_buffer);
+        m_buffer = 0;
+    }
+
     // ---- painting ----
     void paint();
 
@@ -647,6 +717,8 @@ private:
     bool m_tracking = false;
     bool m_created = false;
     std::uint32_t m_bars = 0; // the scroll bars it was made with
+    bool m_setting_bars = false;
+    std::uint16_t m_buffer = 0; // the global block of EM_GETHANDLE / EM_SETHANDLE
 };
 
 std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::int32_t lparam)
@@ -660,7 +732,8 @@ std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::
     case wm::size:
         relayout();
         show_caret_position();
-        scrolled();
+        if (!m_setting_bars)
+            scrolled();
         return 0;
     case wm::setfont: {
         const std::int32_t r = Control::on_message(message, wparam, lparam);
@@ -831,6 +904,11 @@ std::int32_t Edit::on_message(std::uint16_t message, std::uint16_t wparam, std::
         scrolled();
         return 1;
     case em::getpasswordchar: return static_cast<std::uint8_t>(m_password);
+    case em::gethandle: return get_handle();
+    case em::sethandle: return set_handle(wparam);
+    case wm::ncdestroy:
+        free_buffer();
+        return Control::on_message(message, wparam, lparam);
     case em::setreadonly:
         if (Window* w = self())
             w->style = wparam ? (w->style | es::readonly) : (w->style & ~es::readonly);
@@ -935,6 +1013,7 @@ void Edit::paint()
 
 } // namespace
 
-void RegisterEditClass(WindowManager& user) { RegisterControlClass<Edit>(user, "EDIT", cs_dblclks); }
+// The I-beam over an edit field shows where the text can be clicked into.
+void RegisterEditClass(WindowManager& user) { RegisterControlClass<Edit>(user, "EDIT", cs_dblclks, idc::ibeam); }
 
 } // namespace zorv

@@ -5,6 +5,7 @@
 #include "platform/user/controls/control_painter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zorv {
 
@@ -70,6 +71,12 @@ int ListBox::columns_shown() const
 {
     const int width = m_column_width > 0 ? m_column_width : 15 * m_char_width;
     return std::max(1, client().width() / std::max(1, width));
+}
+
+int ListBox::columns_in_view() const
+{
+    const int width = std::max(1, m_column_width > 0 ? m_column_width : 15 * m_char_width);
+    return std::max(1, (client().width() + width - 1) / width);
 }
 
 Rect ListBox::entry_rect(int index) const
@@ -272,6 +279,7 @@ void ListBox::update_scroll_bars()
         return;
     WindowManager& u = user();
     const bool keep = style() & lbs::disablenoscroll;
+    const bool nested = std::exchange(m_setting_bars, true);
     // Showing or hiding a bar changes the client area, so the numbers are worked out again
     // once after a change.
     for (int round = 0; round < 2; ++round) {
@@ -296,6 +304,7 @@ void ListBox::update_scroll_bars()
         if ((style() & (ws::vscroll | ws::hscroll)) == before)
             break;
     }
+    m_setting_bars = nested;
 }
 
 void ListBox::scroll(int bar, std::uint16_t request, int thumb)
@@ -561,42 +570,33 @@ void ListBox::draw_entry_text(ControlPainter& p, int x, int y, std::string_view 
 
 void ListBox::paint()
 {
-    WindowManager& u = user();
-    Rect area;
-    const std::uint16_t dc = u.BeginPaint(window(), area);
-    if (!dc)
-        return;
-    ControlPainter p(u.gdi(), dc, font());
-    const Rect c = client();
-    Rect whole;
-    u.GetClientRect(window(), whole);
-    const std::uint16_t brush = parent_colours(dc, ctlcolor::listbox);
-    if (brush)
-        p.fill(whole, brush);
-    else
-        p.fill(whole, white);
-    const bool on = enabled();
-    const int shown = visible_rows() * ((style() & lbs::multicolumn) ? columns_shown() : 1) + 1;
-    for (int i = m_top; i < std::min(m_list.count(), m_top + shown); ++i) {
-        const Rect r = entry_rect(i);
-        if (r.intersect(c).empty())
-            continue;
-        const bool marked = is_selected(i);
-        if (marked)
-            p.fill(r.intersect(c), highlight);
-        draw_entry_text(p, r.left + text_indent, r.top, m_list.at(i).text, marked ? highlight_text : black,
-            !on && !marked);
-    }
-    if (has_focus()) {
-        const int index = multiple() || m_current < 0 ? m_caret : m_current;
-        const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{c.left, c.top, c.right, c.top + m_item_height};
-        const Rect shownr = r.intersect(c);
-        if (!shownr.empty())
-            p.focus_frame(shownr, is_selected(index) ? highlight_text : black);
-    }
-    u.EndPaint(window());
-    // Last, as the sunken edge of the sculpted look covers the client area's outer pixels.
-    paint_control_border(u, window());
+    paint_with_border([this](ControlPainter& p, std::uint16_t dc) {
+        const Rect c = client();
+        Rect whole;
+        user().GetClientRect(window(), whole);
+        fill_field(p, dc, whole, ctlcolor::listbox);
+        const bool on = enabled();
+        // Every column that shows, the last one also when only part of it fits; a row list
+        // also draws the row cut off at the bottom.
+        const int shown = (style() & lbs::multicolumn) ? visible_rows() * columns_in_view() : visible_rows() + 1;
+        for (int i = m_top; i < std::min(m_list.count(), m_top + shown); ++i) {
+            const Rect r = entry_rect(i);
+            if (r.intersect(c).empty())
+                continue;
+            const bool marked = is_selected(i);
+            if (marked)
+                p.fill(r.intersect(c), highlight);
+            draw_entry_text(p, r.left + text_indent, r.top, m_list.at(i).text, marked ? highlight_text : black,
+                !on && !marked);
+        }
+        if (has_focus()) {
+            const int index = multiple() || m_current < 0 ? m_caret : m_current;
+            const Rect r = m_list.valid(index) ? entry_rect(index) : Rect{c.left, c.top, c.right, c.top + m_item_height};
+            const Rect shownr = r.intersect(c);
+            if (!shownr.empty())
+                p.focus_frame(shownr, is_selected(index) ? highlight_text : black);
+        }
+    });
 }
 
 void paint_control_border(WindowManager& user, std::uint16_t window)
@@ -632,7 +632,10 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
         m_top = std::clamp(m_top, 0, max_top());
         if (style() & lbs::multicolumn)
             m_top -= m_top % rows_per_column();
-        update_scroll_bars();
+        // A bar that update_scroll_bars shows or hides sizes the client area too; it works
+        // the bars out again itself then.
+        if (!m_setting_bars)
+            update_scroll_bars();
         return 0;
     case wm::setfont:
         Control::on_message(message, wparam, lparam);
@@ -830,6 +833,8 @@ std::int32_t ListBox::on_message(std::uint16_t message, std::uint16_t wparam, st
         return 0;
     case lb::setcolumnwidth:
         m_column_width = wparam;
+        // Narrower columns may show the last ones from further left.
+        m_top = std::clamp(m_top, 0, max_top());
         m_top -= m_top % rows_per_column();
         update_scroll_bars();
         repaint();

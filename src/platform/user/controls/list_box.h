@@ -44,7 +44,10 @@ private:
     bool extended() const;
     bool is_selected(int index) const;
     int rows_per_column() const { return visible_rows(); }
+    // The columns that fit whole (at least 1), and those that show at all, the last perhaps
+    // in part.
     int columns_shown() const;
+    int columns_in_view() const;
     Rect entry_rect(int index) const;
     Rect client() const;
 
@@ -96,6 +99,7 @@ private:
     bool m_tracking = false;
     bool m_drag_select = true; // a drag in a multiple-selection list selects (or clears)
     std::uint32_t m_bars = 0;  // the scroll bars the style asked for
+    bool m_setting_bars = false; // in update_scroll_bars
 };
 
 } // namespace zorv

@@ -87,6 +87,9 @@ public:
         case stm::geticon: return m_icon;
         case wm::erasebkgnd: return 1;
         case wm::paint: return paint_message([this](std::uint16_t dc) { paint(dc); });
+        // Texts, icons, rectangles and frames take no mouse input: it goes to the window
+        // below them.
+        case wm::nchittest: return ht::transparent;
         default: return Control::on_message(message, wparam, lparam);
         }
     }
@@ -98,8 +101,6 @@ public:
         if (m_created && kind() == ss::icon)
             set_icon(user().LoadIcon(program_instance, text));
     }
-
-    bool transparent_to_mouse() const override { return true; }
 
 private:
     std::uint32_t kind() const { return style() & ss::type_mask; }

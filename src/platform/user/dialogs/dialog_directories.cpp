@@ -77,23 +77,27 @@ bool select_from(WindowManager& user, std::uint16_t dialog, std::string& out, st
     std::string entry;
     user.send_for_text(control, combo ? cb::getlbtext : lb::gettext, static_cast<std::uint16_t>(index),
         static_cast<std::size_t>(length), entry);
-    if (entry.size() >= 5 && entry.starts_with("[-") && entry.ends_with("-]")) {
-        std::string drive = entry.substr(2, entry.size() - 4);
-        for (char& c : drive)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-        out = drive + ":";
-        return true;
-    }
-    if (entry.size() >= 2 && entry.front() == '[' && entry.back() == ']') {
-        out = entry.substr(1, entry.size() - 2) + "\\";
-        return true;
-    }
-    out = entry;
-    return false;
+    return DirectoryEntryName(entry, out);
 }
 
 } // namespace
+
+bool DirectoryEntryName(std::string_view entry, std::string& out)
+{
+    if (entry.size() == 5 && entry.starts_with("[-") && entry.ends_with("-]")) {
+        char drive = entry[2];
+        if (drive >= 'a' && drive <= 'z')
+            drive = static_cast<char>(drive - 'a' + 'A');
+        out = std::string(1, drive) + ":";
+        return true;
+    }
+    if (entry.size() >= 2 && entry.front() == '[' && entry.back() == ']') {
+        out = std::string(entry.substr(1, entry.size() - 2)) + "\\";
+        return true;
+    }
+    out = std::string(entry);
+    return false;
+}
 
 bool DlgDirList(WindowManager& user, std::uint16_t dialog, std::string& path, std::uint16_t list_id,
     std::uint16_t static_id, std::uint16_t attributes)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zorv {
 
@@ -26,5 +27,9 @@ bool DlgDirListComboBox(WindowManager& user, std::uint16_t dialog, std::string& 
 // nothing is selected (`out` is then empty).
 bool DlgDirSelect(WindowManager& user, std::uint16_t dialog, std::string& out, std::uint16_t list_id);
 bool DlgDirSelectComboBox(WindowManager& user, std::uint16_t dialog, std::string& out, std::uint16_t combo_id);
+
+// The name an entry of such a list stands for, by the rule of DlgDirSelect: "[-c-]" the drive
+// "C:", "[name]" the directory "name\" (both true), any other entry the file of that name.
+bool DirectoryEntryName(std::string_view entry, std::string& out);
 
 } // namespace zorv

@@ -275,6 +275,7 @@ void RegisterDialogClass(WindowManager& user)
     WindowClass c;
     c.name = std::string(dialog_class_name);
     c.window_bytes = dialog_window_bytes;
+    c.cursor = user.LoadCursor(idc::arrow);
     c.proc = [&user](std::uint16_t w, std::uint16_t m, std::uint16_t wp, std::int32_t lp) {
         return DefDlgProc(user, w, m, wp, lp);
     };
