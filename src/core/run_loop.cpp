@@ -164,10 +164,10 @@ void Run(Interpreter& in)
         if (in.last_command == 255)
             in.last_command = 254;
         if (records) [[likely]] {
-            // Decoded statements one after the other. Their handlers never end the program nor
-            // let a window procedure run (which alone set the stop flag and the last menu
-            // command), so between two of them only the interrupt flag, the checkpoint and the
-            // end of the program are looked at.
+            // Decoded statements one after the other. None of their handlers sets the stop
+            // flag (END and EXECEND run from their text), so between two of them the stop
+            // flag is not looked at; the menu command a window procedure left during one of
+            // them (a decoded PRINT pumps) is marked as older before the next as always.
             DecodedLine* d = &records[line];
             in.windows_pending = d; // (no handler reads it; set first, it need not be kept)
             bool ran = false;
@@ -181,6 +181,8 @@ void Run(Interpreter& in)
                     break;
                 ++in.statements_run;
                 d = &records[++in.line_index];
+                if (in.last_command == 255) [[unlikely]]
+                    in.last_command = 254;
                 in.windows_pending = d;
             }
             if (ran)
