@@ -3,6 +3,7 @@
 #include "core/control.h"
 #include "core/control_scans.h"
 #include "core/control_slots.h"
+#include "core/decoded_text_lines.h"
 #include "core/statement_table.h"
 #include "functions/declared_functions.h"
 #include "values/conversions.h"
@@ -115,13 +116,15 @@ void decode_assign(Interpreter& in, DecodedLine& d, std::string_view text)
     if (name.empty() || name.size() > max_variable_name)
         return;
     const char type = static_cast<char>(name.back());
-    if (type != '&' && type != '%' && type != '!')
+    if (type != '&' && type != '%' && type != '!' && type != '$')
         return;
     const std::string_view value = trim_argument_view(text.substr(at + 1));
-    if (value.empty() || value.front() != '@' || value.data() + value.size() != text.data() + text.size())
+    if (value.empty() || (type != '$' && value.front() != '@') || value.data() + value.size() != text.data() + text.size())
         return;
     const auto value_start = static_cast<std::size_t>(value.data() - text.data()) + 1; // in the line
     d.key = VariableName(name.view());
+    if (type == '$')
+        return decode_text_assign(in, d, type, value_start);
     AssignedValue form = AssignedValue::call;
     std::size_t declared_consumed = 0;
     if (value.size() == 4 && (value[1] == '$' || value[1] == '%' || value[1] == '&' || value[1] == '!') &&
@@ -138,7 +141,7 @@ void decode_assign(Interpreter& in, DecodedLine& d, std::string_view text)
         d.args_end = line_end;
     } else {
         d.declared = nullptr;
-        return;
+        return decode_text_assign(in, d, type, value_start);
     }
     d.run = type == '&' ? assign_handler<'&'>(form) : type == '%' ? assign_handler<'%'>(form) : assign_handler<'!'>(form);
 }
