@@ -3,9 +3,11 @@
 # line scrolls) and 500 fills of the whole console with coloured text (16,000 rows of 80
 # characters); headless only, 20,000 warning boxes and 20,000 times CLS with REPAINT. Prints
 # lines (boxes, clears) per second; with -w the two console programs also in the window backend
-# on an Xvfb display (xvfb-run), where frames are shown as the output runs.
+# on an Xvfb display (xvfb-run), where frames are shown as the output runs; with -i the
+# instructions per PRINT line (callgrind: 1,000 and 21,000 lines, the difference / 20,000,
+# the loop's own three statements included).
 #
-#   bench/console.sh [-r RUNS] [-w]
+#   bench/console.sh [-r RUNS] [-w] [-i]
 set -euo pipefail
 
 in_window=0
@@ -15,11 +17,13 @@ if [ "${1:-}" = --in-window ]; then
 fi
 runs=3
 window=0
-while getopts "r:wh" opt; do
+instructions=0
+while getopts "r:wih" opt; do
     case $opt in
         r) runs=$OPTARG ;;
         w) window=1 ;;
-        h) sed -n '2,7p' "$0"; exit 0 ;;
+        i) instructions=1 ;;
+        h) sed -n '2,9p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done
@@ -29,7 +33,7 @@ root=$(dirname "$here")
 build=$root/build-bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_TESTS=OFF \
     -DZORV_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j8 --target zorvrun zorvasm >/dev/null
+cmake --build "$build" -j"${JOBS:-4}" --target zorvrun zorvasm >/dev/null
 mkdir -p "$build/programs"
 
 declare -A lines=([print_lines]=200000 [colour_fill]=16000 [warning_boxes]=20000 [cls_repaint]=20000)
@@ -61,6 +65,19 @@ if [ $in_window = 1 ]; then
     exit 0
 fi
 
+if [ $instructions = 1 ]; then
+    command -v valgrind >/dev/null || { echo "valgrind not found" >&2; exit 1; }
+    count() { # lines -> instructions
+        sed "s/200000/$1/" "$here/console/print_lines.zvs" >"$build/programs/print_n.zvs"
+        "$build/zorvasm" "$build/programs/print_n.zvs" -o "$build/programs/PRINT_N.ZVC"
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/zorvrun" --headless \
+            "$build/programs/PRINT_N.ZVC" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+    }
+    small=$(count 1000)
+    large=$(count 21000)
+    echo "instructions per PRINT line: $(( (large - small) / 20000 ))"
+    exit 0
+fi
 for b in print_lines colour_fill warning_boxes cls_repaint; do
     prog=$build/programs/CONSOLE_${b^^}.ZVC
     "$build/zorvasm" "$here/console/$b.zvs" -o "$prog"

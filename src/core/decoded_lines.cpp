@@ -3,6 +3,7 @@
 #include "core/control.h"
 #include "core/control_scans.h"
 #include "core/control_slots.h"
+#include "core/decoded_text_lines.h"
 #include "core/statement_table.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
@@ -18,6 +19,7 @@ inline constexpr std::uint8_t tok_inc = 208;
 inline constexpr std::uint8_t tok_dec = 209;
 inline constexpr std::uint8_t tok_return = 139;
 inline constexpr std::uint8_t tok_end_proc = 140;
+inline constexpr std::uint8_t tok_print = 162;
 inline constexpr std::uint16_t line_end = 0xFFFF; // shown as the end of the line
 
 bool run_as_text(Interpreter&, DecodedLine&) { return false; }
@@ -97,13 +99,15 @@ void decode_assign(Interpreter& in, DecodedLine& d, std::string_view text)
     if (name.empty() || name.size() > max_variable_name)
         return;
     const char type = static_cast<char>(name.back());
-    if (type != '&' && type != '%' && type != '!')
+    if (type != '&' && type != '%' && type != '!' && type != '$')
         return;
     const std::string_view value = trim_argument_view(text.substr(at + 1));
-    if (value.empty() || value.front() != '@' || value.data() + value.size() != text.data() + text.size())
+    if (value.empty() || (type != '$' && value.front() != '@') || value.data() + value.size() != text.data() + text.size())
         return;
     const auto value_start = static_cast<std::size_t>(value.data() - text.data()) + 1; // in the line
     d.key = VariableName(name.view());
+    if (type == '$')
+        return decode_text_assign(in, d, type, value_start);
     bool slot = false;
     if (value.size() == 4 && (value[1] == '$' || value[1] == '%' || value[1] == '&' || value[1] == '!') &&
         value[2] >= '0' && value[2] <= '8' && value[3] == ')') {
@@ -114,7 +118,7 @@ void decode_assign(Interpreter& in, DecodedLine& d, std::string_view text)
     } else {
         d.plan = call_plan_at(in, d.line, value_start);
         if (!d.plan)
-            return;
+            return decode_text_assign(in, d, type, value_start);
         d.args_end = static_cast<std::uint16_t>(value_start + plan_consumed(*d.plan));
     }
     d.run = type == '&' ? assign_handler<'&'>(slot) : type == '%' ? assign_handler<'%'>(slot) : assign_handler<'!'>(slot);
@@ -423,6 +427,7 @@ void decode(Interpreter& in, DecodedLine& d)
             d.run = run_return_value;
         }
         break;
+    case tok_print: decode_print(in, d, text); break;
     case tok_end_proc: break; // its message differs from RETURN's: rare enough for the text path
     default: decode_procedure_call(in, d, line); break;
     }

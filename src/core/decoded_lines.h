@@ -24,6 +24,7 @@ namespace zorv {
 
 struct CallPlan;
 struct DecodedLine;
+struct TextPlan;
 
 // True when the statement ran; false when the text path has to run it.
 using DecodedHandler = bool (*)(Interpreter&, DecodedLine&);
@@ -40,6 +41,7 @@ struct DecodedLine {
     int branch_stop = 0; // ELSEIF: the next branch stop after it
     CallPlan* plan = nullptr; // the condition, the value assigned or returned
     PlanComputer compute = nullptr; // the plan's
+    TextPlan* text_plan = nullptr;  // an ASSIGN's value read through a text plan
     VariableName key;         // the variable assigned
     VariableLookup lookup;
     struct Parameter {
@@ -64,6 +66,9 @@ struct DecodedProgram final : Module {
 
 // The interpreter's decoded program (a module), reached through its pointer.
 DecodedProgram& decoded_program(Interpreter& in);
+
+// PRINT to the console (its decoder lies with the console statements).
+void decode_print(Interpreter& in, DecodedLine& d, std::string_view text);
 
 // Sets current_line, token and args as the text path leaves them after the statement that ran
 // last from its decoded form (nothing when the text path ran it).

@@ -8,7 +8,10 @@
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace zorv {
 
@@ -36,81 +39,182 @@ std::uint8_t* cell(ConsoleState& c, int column, int row)
     return at < c.buffer.size() ? &c.buffer[at] : nullptr;
 }
 
-// Holds text back while scrolls are held back: what lies outside the scrolled area is drawn on
-// the shadow now (it does not scroll, and the window shows only its client area, which lies
-// inside), the rest is kept for FlushConsole.
-void hold_back(Interpreter& in, int x, int y, std::string_view s)
+// What a line end scrolls: the client area and the console's cells below or beside it, so
+// that text written on rows the client area does not show comes into view as it moves up.
+Rect scroll_area(Interpreter& in, UiState& u)
 {
-    UiState& u = ui(in);
+    const ConsoleState& c = u.console;
+    Rect client;
+    user_of(in).GetClientRect(u.main_window, client);
+    return client.unite({0, 0, usable_columns(c) * c.cell_width, usable_rows(c) * c.cell_height});
+}
+
+bool held_back_drawing(const ConsoleState& c) { return c.deferred_scrolls > 0 || !c.deferred_text.empty(); }
+
+// Forgets held-back text that would not show: scrolled out of the area for good, or covered
+// by later text. Console text is drawn cell by cell with its background, so a text whose
+// cells later text of the console's full cell height covers (where both end up after the
+// scrolls, both inside the area) leaves no pixel of its own.
+void forget_hidden_text(ConsoleState& c)
+{
+    std::erase_if(c.deferred_text, [&](const DeferredText& t) {
+        return t.bottom <= (c.deferred_scrolls - t.scrolls_before) * c.cell_height;
+    });
+    const Rect& area = c.deferred_area;
+    const int cw = c.cell_width;
+    const int ch = c.cell_height;
+    if (cw <= 0 || ch <= 0 || area.left != 0 || area.top != 0)
+        return;
+    const int columns = area.right / cw;
+    const int rows = area.bottom / ch;
+    if (columns <= 0 || rows <= 0)
+        return;
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>(columns) * rows, 0);
+    std::vector<bool> hidden(c.deferred_text.size(), false);
+    for (std::size_t i = c.deferred_text.size(); i-- > 0;) {
+        const DeferredText& t = c.deferred_text[i];
+        const int y = t.y - (c.deferred_scrolls - t.scrolls_before) * ch;
+        if (y < 0 || y % ch != 0 || t.x < 0 || t.x % cw != 0 || (t.right - t.x) % cw != 0
+            || t.bottom - t.y > ch || t.bottom > area.bottom || t.right > columns * cw || y / ch >= rows)
+            continue;
+        std::uint8_t* row = covered.data() + static_cast<std::size_t>(y / ch) * columns;
+        const int first = t.x / cw;
+        const int last = t.right / cw;
+        hidden[i] = std::all_of(row + first, row + last, [](std::uint8_t v) { return v != 0; });
+        if (t.bottom - t.y == ch)
+            std::fill(row + first, row + last, 1);
+    }
+    std::size_t i = 0;
+    std::erase_if(c.deferred_text, [&](const DeferredText&) { return hidden[i++]; });
+}
+
+// Holds text back: what lies outside the area the scrolls move is drawn on the shadow now (it
+// does not scroll, and the window shows only its client area, which lies inside), the rest is
+// kept for FlushConsole. `font_index`: the stock font the DCs hold.
+void hold_back(Interpreter& in, UiState& u, int x, int y, std::string_view s, int font_index)
+{
     ConsoleState& c = u.console;
     Gdi& g = gdi_of(in);
     DeviceContext* shadow = g.dc_of(u.shadow_dc);
     if (!shadow)
         return;
+    if (!held_back_drawing(c)) {
+        c.deferred_area = scroll_area(in, u);
+        c.deferred_window_dc = u.window_dc;
+        c.deferred_shadow_dc = u.shadow_dc;
+        c.deferred_background = u.background_pixel;
+    }
     const DcState& state = shadow->state;
-    int font_index = stock::system_fixed_font;
-    for (int i = 0; i <= stock::last; ++i)
-        if (g.GetStockObject(i) == state.font)
-            font_index = i;
-    const FixedFont& font = g.stock_font(font_index);
-    const Rect area{x, y, x + font.cell_width() * static_cast<int>(s.size()), y + font.cell_height()};
-    if (area.intersect(c.deferred_area) != area) {
+    const std::uint16_t font_object = g.GetStockObject(font_index);
+    const TextMetrics& font = g.stock_font_metrics(font_index);
+    const Rect area{x, y, x + font.ave_char_width * static_cast<int>(s.size()), y + font.height};
+    const Rect inside = area.intersect(c.deferred_area);
+    if (inside != area) {
         c.holding_back = true;
         const std::optional<Region> clip = shadow->state.clip;
         g.ExcludeClipRect(u.shadow_dc, c.deferred_area);
+        const std::uint16_t old_font = g.SelectObject(u.shadow_dc, font_object);
         g.TextOut(u.shadow_dc, x, y, s);
-        if (DeviceContext* d = g.dc_of(u.shadow_dc))
+        if (DeviceContext* d = g.dc_of(u.shadow_dc)) {
             d->state.clip = clip;
+            d->state.font = old_font;
+        }
         c.holding_back = false;
     }
-    if (area.intersect(c.deferred_area).empty())
+    if (inside.empty())
         return;
-    c.deferred_text.push_back({x, y, area.bottom, std::string(s), state.text_colour, state.bk_colour,
-        state.font, c.deferred_scrolls});
+    // Text that goes on where the last one ended, in its colours and font, is drawn as one.
+    if (!c.deferred_text.empty()) {
+        DeferredText& last = c.deferred_text.back();
+        if (last.right == x && last.y == y && last.bottom == area.bottom && last.font == font_object
+            && last.text_colour == state.text_colour && last.bk_colour == state.bk_colour
+            && last.scrolls_before == c.deferred_scrolls) {
+            last.text += s;
+            last.right = area.right;
+            return;
+        }
+    }
+    c.deferred_text.push_back({x, y, area.bottom, area.right, std::string(s), state.text_colour,
+        state.bk_colour, font_object, c.deferred_scrolls});
+    const std::size_t most = static_cast<std::size_t>(4 * usable_rows(c) + 64);
+    if (c.deferred_text.size() > most) {
+        forget_hidden_text(c);
+        if (c.deferred_text.size() > most)
+            FlushConsole(in);
+    }
 }
 
+// While a print job is open the DC slots hold the printer's DC: text goes there at once, as
+// held-back scrolls have it.
+bool drawing_held_back(const UiState& u)
+{
+    return u.console.deferred_scrolls > 0 || (u.console.defer_scrolls && !u.print_mode);
+}
+
+// The console's colours and font on the window DC and the shadow DC while it writes. Text that
+// is held back keeps its font with it, so the fonts are selected only for text drawn now (the
+// fonts as they were come back at the end either way).
 struct ConsoleDrawing {
     Interpreter& in;
+    UiState& u;
     std::uint16_t old_window_font = 0;
     std::uint16_t old_shadow_font = 0;
+    int font_index = 0; // the stock font of the text
+    bool selected = false;
 
     explicit ConsoleDrawing(Interpreter& i, int font)
         : in(i)
+        , u(ui(i))
+        , font_index(stock_font_of_console_font(font))
     {
-        UiState& u = ui(in);
         Gdi& g = gdi_of(in);
-        const std::uint16_t f = g.GetStockObject(stock_font_of_console_font(font));
         const Colour fg = console_colours[u.console.attribute & 15];
         const Colour bg = console_colours[u.console.attribute >> 4];
+        bool fonts = true;
+        for (std::uint16_t dc : {u.window_dc, u.shadow_dc})
+            if (DeviceContext* d = g.dc_of(dc)) {
+                d->state.text_colour = fg;
+                d->state.bk_colour = bg;
+                d->state.bk_mode = opaque_mode;
+                fonts = fonts && d->state.font != 0;
+            }
+        if (!fonts || !drawing_held_back(u))
+            select_now();
+    }
+    void select_now()
+    {
+        if (selected)
+            return;
+        Gdi& g = gdi_of(in);
+        const std::uint16_t f = g.GetStockObject(font_index);
         old_window_font = g.SelectObject(u.window_dc, f);
         old_shadow_font = g.SelectObject(u.shadow_dc, f);
-        for (std::uint16_t dc : {u.window_dc, u.shadow_dc}) {
-            g.SetTextColor(dc, fg);
-            g.SetBkColor(dc, bg);
-            g.SetBkMode(dc, opaque_mode);
-        }
+        selected = true;
     }
     void select(int font)
     {
-        UiState& u = ui(in);
+        font_index = stock_font_of_console_font(font);
+        if (!selected)
+            return;
         Gdi& g = gdi_of(in);
-        const std::uint16_t f = g.GetStockObject(stock_font_of_console_font(font));
+        const std::uint16_t f = g.GetStockObject(font_index);
         g.SelectObject(u.window_dc, f);
         g.SelectObject(u.shadow_dc, f);
     }
     void text(int x, int y, std::string_view s)
     {
-        UiState& u = ui(in);
-        if (u.console.deferred_scrolls > 0) {
-            hold_back(in, x, y, s);
+        if (drawing_held_back(u)) {
+            hold_back(in, u, x, y, s, font_index);
             return;
         }
+        select_now();
         gdi_of(in).TextOut(u.window_dc, x, y, s);
         gdi_of(in).TextOut(u.shadow_dc, x, y, s);
     }
     ~ConsoleDrawing()
     {
-        UiState& u = ui(in);
+        if (!selected)
+            return;
         if (old_window_font)
             gdi_of(in).SelectObject(u.window_dc, old_window_font);
         if (old_shadow_font)
@@ -132,16 +236,20 @@ TerminalView* console_terminal(Interpreter& in)
 
 namespace {
 
-void show_span(Interpreter& in, int left, int right)
+// `drawing`: made on the first span of a write, kept for the others (each sets the same DC
+// state, and the last restores the fonts).
+void show_span(Interpreter& in, UiState& u, int left, int right, std::optional<ConsoleDrawing>& drawing)
 {
-    ConsoleState& c = ui(in).console;
+    ConsoleState& c = u.console;
     if (left >= right)
         return;
     const int columns = usable_columns(c);
     right = std::min(right, columns);
     if (left >= right || !cell(c, left, c.cursor_row))
         return;
-    ConsoleDrawing d(in, c.font);
+    if (!drawing)
+        drawing.emplace(in, c.font);
+    ConsoleDrawing& d = *drawing;
     const int x = left * c.cell_width;
     const int y = c.cursor_row * c.cell_height;
     if (c.font != c.tallest_font) {
@@ -149,22 +257,11 @@ void show_span(Interpreter& in, int left, int right)
         d.text(x, y, std::string(static_cast<std::size_t>(right - left), ' '));
         d.select(c.font);
     }
-    std::string chars(reinterpret_cast<const char*>(cell(c, left, c.cursor_row)),
+    const std::string_view chars(reinterpret_cast<const char*>(cell(c, left, c.cursor_row)),
         static_cast<std::size_t>(right - left));
     d.text(x, y, chars);
-    if (TerminalView* t = console_terminal(in))
+    if (TerminalView* t = u.terminal ? console_terminal(in) : nullptr)
         t->span(c.cursor_row, left, chars, c.attribute, c.font == 1);
-}
-
-// What a line end scrolls: the client area and the console's cells below or beside it, so
-// that text written on rows the client area does not show comes into view as it moves up.
-Rect scroll_area(Interpreter& in)
-{
-    UiState& u = ui(in);
-    const ConsoleState& c = u.console;
-    Rect client;
-    user_of(in).GetClientRect(u.main_window, client);
-    return client.unite({0, 0, usable_columns(c) * c.cell_width, usable_rows(c) * c.cell_height});
 }
 
 // Scrolls up by `lines` cells: the shadow over `area`, whose uncovered strip gets
@@ -185,9 +282,8 @@ void scroll_surfaces(Interpreter& in, int lines, const Rect& area, std::uint32_t
     w.UpdateWindow(u.main_window);
 }
 
-void scroll_up(Interpreter& in)
+void scroll_up(Interpreter& in, UiState& u)
 {
-    UiState& u = ui(in);
     ConsoleState& c = u.console;
     const int rows = usable_rows(c);
     const int columns = usable_columns(c);
@@ -196,35 +292,33 @@ void scroll_up(Interpreter& in)
     c.first_line = (c.first_line + 1) % rows;
     if (std::uint8_t* bottom = cell(c, 0, rows - 1))
         std::fill(bottom, bottom + columns, ' ');
-    if (TerminalView* t = console_terminal(in))
+    if (TerminalView* t = u.terminal ? console_terminal(in) : nullptr)
         t->scroll(TerminalView::nearest_colour(u.background_pixel));
-    const Rect area = scroll_area(in);
+    const Rect area = scroll_area(in, u);
     if (!c.defer_scrolls) {
         scroll_surfaces(in, 1, area, u.background_pixel);
         return;
     }
-    if (c.deferred_scrolls > 0 && (area != c.deferred_area || u.background_pixel != c.deferred_background))
+    if (held_back_drawing(c) && (area != c.deferred_area || u.background_pixel != c.deferred_background))
         FlushConsole(in);
-    if (c.deferred_scrolls == 0) {
+    if (!held_back_drawing(c)) {
         c.deferred_area = area;
         c.deferred_window_dc = u.window_dc;
         c.deferred_shadow_dc = u.shadow_dc;
         c.deferred_background = u.background_pixel;
     }
     c.deferred_scrolls += 1;
-    // Text scrolled out of the client area for good is forgotten.
     if (c.deferred_text.size() > static_cast<std::size_t>(4 * rows + 64))
-        std::erase_if(c.deferred_text, [&](const DeferredText& t) {
-            return t.bottom <= (c.deferred_scrolls - t.scrolls_before) * c.cell_height;
-        });
+        forget_hidden_text(c);
 }
 
 } // namespace
 
 void ConsoleWrite(Interpreter& in, std::string_view characters)
 {
-    EnsureMainWindow(in);
     UiState& u = ui(in);
+    if (!u.window_created)
+        EnsureMainWindow(in);
     ConsoleState& c = u.console;
     if (u.options.stdio && !u.options.ansi && !u.stdio_echo_suppressed) {
         std::string out;
@@ -243,18 +337,27 @@ void ConsoleWrite(Interpreter& in, std::string_view characters)
     const int rows = usable_rows(c);
     // The span is drawn once per row rather than after every character: nothing can look at
     // the surfaces in between, so the pixels come out the same.
-    for (char ch : characters) {
+    std::optional<ConsoleDrawing> drawing;
+    // Line feed, carriage return, backspace and bell have their own meaning.
+    const auto ordinary = [](char ch) {
         const auto code = static_cast<std::uint8_t>(ch);
+        return code >= 14 || ((0x2580u >> code) & 1u) == 0;
+    };
+    const std::size_t n = characters.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto code = static_cast<std::uint8_t>(characters[i]);
         if (code == 10) {
-            show_span(in, left, right);
+            show_span(in, u, left, right, drawing);
             left = right = 0;
             c.cursor_column = 0;
             c.cursor_row += 1;
             if (c.cursor_row >= rows) {
                 c.cursor_row = std::max(rows - 1, 0);
-                scroll_up(in);
+                scroll_up(in, u);
             }
+            ++i;
         } else if (code == 13) {
+            ++i;
         } else if (code == 8) {
             if (c.cursor_column > 0) {
                 c.cursor_column -= 1;
@@ -262,27 +365,42 @@ void ConsoleWrite(Interpreter& in, std::string_view characters)
                     *p = ' ';
                 left = std::min(left, c.cursor_column);
             }
+            ++i;
         } else if (code == 7) {
             in.platform.host().beep();
+            ++i;
         } else {
-            if (std::uint8_t* p = cell(c, c.cursor_column, c.cursor_row)) {
-                *p = code;
-                c.cursor_column += 1;
-                right = std::max(right, c.cursor_column);
-            }
-            // Past the last cell of the last row, further characters are dropped.
-            if (c.cursor_column >= columns && c.cursor_row + 1 < rows) {
-                show_span(in, left, right);
-                c.cursor_column = 0;
-                c.cursor_row += 1;
-                left = right = 0;
+            // A run of ordinary characters goes into the row's cells at once.
+            std::size_t end = i + 1;
+            while (end < n && ordinary(characters[end]))
+                ++end;
+            while (i < end) {
+                std::uint8_t* p = cell(c, c.cursor_column, c.cursor_row);
+                if (p) {
+                    const std::size_t count = std::min(end - i, static_cast<std::size_t>(columns - c.cursor_column));
+                    std::memcpy(p, characters.data() + i, count);
+                    c.cursor_column += static_cast<int>(count);
+                    right = std::max(right, c.cursor_column);
+                    i += count;
+                } else if (c.cursor_column >= columns && c.cursor_row + 1 < rows) {
+                    ++i; // a character without a cell is dropped
+                } else {
+                    i = end; // past the last cell of the last row, the rest is dropped
+                    break;
+                }
+                if (c.cursor_column >= columns && c.cursor_row + 1 < rows) {
+                    show_span(in, u, left, right, drawing);
+                    c.cursor_column = 0;
+                    c.cursor_row += 1;
+                    left = right = 0;
+                }
             }
         }
     }
-    show_span(in, left, right);
+    show_span(in, u, left, right, drawing);
     c.cursor_column = std::clamp(c.cursor_column, 0, std::max(columns - 1, 0));
     c.cursor_row = std::clamp(c.cursor_row, 0, std::max(rows - 1, 0));
-    if (TerminalView* t = console_terminal(in)) {
+    if (TerminalView* t = u.terminal ? console_terminal(in) : nullptr) {
         t->cursor(c.cursor_row, c.cursor_column);
         t->flush();
     }
@@ -342,7 +460,7 @@ void FlushConsole(Interpreter& in)
 {
     UiState& u = ui(in);
     ConsoleState& c = u.console;
-    if (c.deferred_scrolls == 0 || c.holding_back)
+    if (!held_back_drawing(c) || c.holding_back)
         return;
     const int lines = c.deferred_scrolls;
     c.deferred_scrolls = 0;
@@ -350,7 +468,8 @@ void FlushConsole(Interpreter& in)
     c.deferred_text.clear();
     if (!u.window_created)
         return;
-    scroll_surfaces(in, lines, c.deferred_area, c.deferred_background);
+    if (lines > 0)
+        scroll_surfaces(in, lines, c.deferred_area, c.deferred_background);
     Gdi& g = gdi_of(in);
     DeviceContext* window = g.dc_of(c.deferred_window_dc);
     DeviceContext* shadow = g.dc_of(c.deferred_shadow_dc);
@@ -377,6 +496,13 @@ void FlushConsole(Interpreter& in)
     }
     g.dc_of(c.deferred_window_dc)->state = window_state;
     g.dc_of(c.deferred_shadow_dc)->state = shadow_state;
+}
+
+void ForgetHeldBackConsoleDrawing(Interpreter& in)
+{
+    ConsoleState& c = ui(in).console;
+    c.deferred_scrolls = 0;
+    c.deferred_text.clear();
 }
 
 void ClearConsole(Interpreter& in)

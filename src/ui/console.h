@@ -23,8 +23,19 @@ std::string ConsoleReadLine(Interpreter& in, int capacity = 128);
 // Takes the oldest code of the console key buffer, waiting for one.
 std::uint8_t ConsoleReadKey(Interpreter& in);
 void ClearConsole(Interpreter& in);
+// Writes the registers as PRINT writes one item of its list to the console, with what the
+// item's separator adds.
+void PrintItemToConsole(Interpreter& in);
+// True when the writes of a PRINT statement may go to the console as one: headless, with no
+// terminal picture and no message to pump between them (the pump would only look for an
+// interrupt). CollectPrintItem then appends what PrintItemToConsole would write.
+bool ConsoleWritesAtOnce(Interpreter& in);
+void CollectPrintItem(Interpreter& in, std::string& text);
 // Does the held-back scrolls of the console and draws what was written meanwhile.
 void FlushConsole(Interpreter& in);
+// Forgets the drawing the console holds back, for an end after which no one looks at the
+// surfaces.
+void ForgetHeldBackConsoleDrawing(Interpreter& in);
 // 1-based; clamped into the console.
 void SetConsoleCursor(Interpreter& in, int column, int row);
 // Draws text at a 1-based cell without storing it in the console buffer.

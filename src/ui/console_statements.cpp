@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "data/file_handles.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/backend.h"
 #include "platform/platform.h"
 #include "platform/user/window_manager.h"
 #include "ui/console.h"
@@ -32,18 +33,35 @@ bool refused_in_print_mode(Interpreter& in, std::string_view statement)
 
 // Where PRINT writes: the console (the standard output channel, after each write of which
 // the pump runs) or a file handle's text channel.
+// A headless run whose host is no window brings no input of its own: with nothing queued or
+// held back the pump would only look for an interrupt.
+bool pump_only_looks_for_interrupts(Interpreter& in)
+{
+    WindowManager& w = user_of(in);
+    return in.platform.options().headless && !in.platform.host().interactive() && !w.input_held() &&
+        w.queue_empty();
+}
+
 struct Output {
     Interpreter& in;
     int file = 0; // 0: the console
+    std::string* collected = nullptr; // the console's text gathered for one write
 
     void write(std::string_view text)
     {
+        if (collected) {
+            collected->append(text);
+            return;
+        }
         if (file) {
             WriteTextChannel(in, file, text);
             return;
         }
         ConsoleWrite(in, text);
-        PumpMessages(in);
+        if (pump_only_looks_for_interrupts(in))
+            EndIfInterrupted(in);
+        else
+            PumpMessages(in);
     }
 };
 
@@ -71,6 +89,18 @@ void write_item(Output& out)
     case ValueKind::floating: out.write(FloatToText(r.floating, in.decimals, in.width).view()); break;
     case ValueKind::none: break;
     }
+}
+
+// One item of a PRINT list from the registers, and what its separator adds: a blank after ",",
+// the line end after the last item.
+void print_item(Output& out)
+{
+    write_item(out);
+    const char separator = out.in.reg.last_separator;
+    if (separator == ',')
+        out.write(" ");
+    else if (separator == ' ')
+        out.write("\r\n");
 }
 
 // Stores a line read by INPUT in the variable and as the last INPUT value of its type.
@@ -136,16 +166,28 @@ void st_print(Interpreter& in)
     in.reg.end_of_list = false;
     for (;;) {
         ScanArgument(in, sep_list, kind_any);
-        write_item(out);
         const bool done = in.reg.end_of_list;
-        const char separator = in.reg.last_separator;
-        if (separator == ',')
-            out.write(" ");
-        else if (separator == ' ')
-            out.write("\r\n");
+        print_item(out);
         if (done)
             break;
     }
+}
+
+void PrintItemToConsole(Interpreter& in)
+{
+    Output out{in};
+    print_item(out);
+}
+
+bool ConsoleWritesAtOnce(Interpreter& in)
+{
+    return !ui(in).terminal && pump_only_looks_for_interrupts(in);
+}
+
+void CollectPrintItem(Interpreter& in, std::string& text)
+{
+    Output out{in, 0, &text};
+    print_item(out);
 }
 
 void st_input(Interpreter& in)

@@ -27,7 +27,7 @@ void measure_cells(Interpreter& in)
             g.SelectObject(u.window_dc, font);
         if (u.shadow_dc)
             g.SelectObject(u.shadow_dc, font);
-        TextMetrics tm = g.stock_font(stock_font_of_console_font(i)).metrics();
+        const TextMetrics& tm = g.stock_font_metrics(stock_font_of_console_font(i));
         c.cell_width = std::max(c.cell_width, tm.max_char_width);
         if (tm.height + tm.external_leading > c.cell_height) {
             c.cell_height = tm.height + tm.external_leading - 2;
@@ -53,9 +53,11 @@ void on_destroy(Interpreter& in)
     // An open print job is finished first: the DC slots then hold the screen's DCs again.
     if (u.print_mode && u.end_print_job)
         u.end_print_job(in);
-    // What the program showed stays observable for the dumps.
+    // What the program showed stays observable for the dumps (the screen only for a
+    // screenshot: taking it draws what the console holds back).
     u.console_snapshot = console_rows(in);
-    u.screen_snapshot = user_of(in).screen();
+    if (!u.options.screenshot.empty())
+        u.screen_snapshot = user_of(in).screen();
     Gdi& g = gdi_of(in);
     if (u.shadow_dc) {
         if (u.shadow_old_bitmap)

@@ -68,6 +68,10 @@ void UiState::on_end(Interpreter& in, int)
             in.end_output_failed = true;
         }
     }
+    // Headless and without a screenshot nothing shows the surfaces after the end: the text
+    // the console holds back need not be drawn when the window goes.
+    if (options.screenshot.empty() && in.platform.options().headless)
+        ForgetHeldBackConsoleDrawing(in);
     // The script's pen, brush and fonts go before the window and its DCs.
     ReleaseScriptObjects(in);
     if (terminal)

@@ -47,6 +47,7 @@ struct DeferredText {
     int x = 0;
     int y = 0;        // client position when it was written
     int bottom = 0;   // y + the font's cell height
+    int right = 0;    // x + the text's width
     std::string text;
     std::uint32_t text_colour = 0;
     std::uint32_t bk_colour = 0;
@@ -72,10 +73,11 @@ struct ConsoleState {
     std::vector<std::uint8_t> key_buffer; // at most 64 codes
     std::int16_t text_width = 0;
 
-    // Scrolling is held back: the surfaces are scrolled once by all held-back lines when
-    // something looks at them or draws (the window manager's settle), and the text written
-    // meanwhile is drawn again at its scrolled place. The pixels come out as if every line
-    // had scrolled at once.
+    // Drawing is held back: the cells are the console's truth, and the surfaces are drawn
+    // when something looks at them or draws (the window manager's settle): first every
+    // held-back scroll at once, then the text written meanwhile at its scrolled place, in
+    // the order it was written. The pixels come out as if each text had been drawn and each
+    // line scrolled at once.
     bool defer_scrolls = true;
     int deferred_scrolls = 0;
     std::uint32_t deferred_background = 0;

@@ -1,5 +1,6 @@
-// The console holds scrolls back and redraws what was written meanwhile: the screen and the
-// shadow must come out pixel for pixel as when every line scrolls at once.
+// The console holds its drawing back (text and scrolls) and draws it when something looks at
+// the surfaces or draws on them: the screen and the shadow must come out pixel for pixel as
+// when every text is drawn and every line scrolls at once.
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/window_manager.h"
@@ -72,6 +73,32 @@ TEST(ConsoleScroll, HeldBackScrollsGiveTheSamePixels)
                 lines(in, 36, 0x2E);
                 user_of(in).SetWindowPos(ui(in).main_window, 0, 30, 20, 500, 300, swp::nozorder);
                 lines(in, 20);
+            }},
+        {"a pixel read between lines that do not scroll",
+            [](Interpreter& in) {
+                lines(in, 5);
+                UiState& u = ui(in);
+                EXPECT_EQ(gdi_of(in).GetPixel(u.shadow_dc, 2, 3), gdi_of(in).GetPixel(u.window_dc, 2, 3));
+                lines(in, 3);
+                gdi_of(in).PatBlt(u.window_dc, 0, 0, 40, 40, rop::dstinvert);
+                lines(in, 2);
+            }},
+        {"one row written again and again",
+            [](Interpreter& in) {
+                for (int i = 0; i < 3000; ++i) {
+                    ui(in).console.attribute = static_cast<std::uint8_t>(0xF0 + i / 700);
+                    ui(in).console.font = static_cast<std::uint8_t>(i / 1000);
+                    SetConsoleCursor(in, 1 + i % 7, 3);
+                    ConsoleWrite(in, "Stand " + std::to_string(i));
+                }
+                lines(in, 2);
+            }},
+        {"cell texts beside scrolling lines",
+            [](Interpreter& in) {
+                for (int i = 0; i < 400; ++i) {
+                    lines(in, 1, i);
+                    DrawCellText(in, 1 + i % 60, 1 + i % 32, "Feld", 6, i % 3);
+                }
             }},
     };
     for (const Case& c : cases) {

@@ -286,6 +286,44 @@ TEST_F(DosFileSystemTest, NoLinksDrivesRefuseLinksOutOfTheirFolder)
     EXPECT_EQ(names, (std::vector<std::string>{"Data", "inside", "kunden.dbf"}));
 }
 
+// The direct look-up of a file name gives the answer of a stat through the folder's listing.
+TEST_F(DosFileSystemTest, HoldsFileAnswersAsTheListingDoes)
+{
+    write(root / "Ctl3D.DLL", "3");
+    write(root / "ctl3d.dll", "3");
+    fs::create_directories(root / "Lib.dll");
+    write(root / "Data" / "Bericht vom Montag.txt", "B");
+    write(root / "Data" / "Bericht vom Dienstag.txt", "B");
+    fs::create_symlink(base / "secret.txt", root / "out.dll");
+    fs::create_symlink(base / "missing.dll", root / "gone.dll");
+    const std::string c = "C=" + root.string(), d = "D=" + root.string() + ",nolinks";
+    const char* argv[] = {"zorvrun", "--drive", c.c_str(), "--drive", d.c_str(), "P"};
+    std::string error;
+    auto options = zorv::parse_runtime_options(6, argv, error);
+    ASSERT_TRUE(options) << error;
+    ASSERT_TRUE(mount_host_folders(system, options->drives, error, options->drives_without_outside_links)) << error;
+    ASSERT_EQ(system.change_directory("C:\\DATA", NameMode::long_names), error::none);
+
+    struct Case {
+        const char* path;
+        bool holds;
+    } cases[] = {
+        {"C:\\CTL3D.DLL", true}, {"C:\\Ctl3D.DLL", true}, {"C:\\cTL3d.dLL", true},
+        {"C:\\LIB.DLL", false},  // a directory
+        {"C:\\OUT.DLL", true}, {"D:\\OUT.DLL", false}, // a link out of a folder without links
+        {"C:\\GONE.DLL", false}, {"C:\\NONE.DLL", false}, {"C:\\", false},
+        {"bericht vom montag.txt", true}, {"BERICH~2.TXT", true}, {"BERICH~3.TXT", false},
+        {"C:\\DATA\\..\\KUNDEN.DBF", true}, {"C:\\KUNDEN.DBF\\X.DLL", false},
+        {"C:\\NOWHERE\\X.DLL", false}, {"Q:\\X.DLL", false},
+    };
+    for (const auto& c : cases) {
+        auto entry = system.stat(c.path, NameMode::long_names);
+        const bool listed = entry && !(entry.value.attributes & attribute::directory);
+        EXPECT_EQ(listed, c.holds) << c.path;
+        EXPECT_EQ(system.holds_file(c.path), c.holds) << c.path;
+    }
+}
+
 TEST_F(DosFileSystemTest, FindFirstAndNext)
 {
     fs::create_directories(root / "Data" / "Sub");

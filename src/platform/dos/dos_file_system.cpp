@@ -219,6 +219,12 @@ Result<DosEntry> DosFileSystem::stat(std::string_view path, NameMode mode)
     return {entries.value.back()};
 }
 
+bool DosFileSystem::holds_file(std::string_view path)
+{
+    auto full = parse(path);
+    return full && drive(full.value.drive)->holds_file(full.value.components);
+}
+
 Status DosFileSystem::set_attributes(std::string_view path, std::uint8_t attributes, NameMode mode)
 {
     auto full = parse(path);

@@ -66,6 +66,8 @@ public:
     // platform's own writes (profiles) replace files whole with it.
     Status replace(std::string_view from, std::string_view to, NameMode mode);
     Result<DosEntry> stat(std::string_view path, NameMode mode);
+    // True when stat(path, long_names) finds an entry that is no directory.
+    bool holds_file(std::string_view path);
     Status set_attributes(std::string_view path, std::uint8_t attributes, NameMode mode);
 
     // The long-name services 7160h: the full short ("C:\DATA\KUNDEN~1.TXT") or long form of

@@ -151,6 +151,13 @@ public:
     // stable order.
     virtual Result<std::vector<DosEntry>> list(const DosPath& directory, NameMode mode) = 0;
     virtual Result<DiskSpace> disk_space() = 0;
+    // Whether the path (long names) leads to an existing entry that is no directory, as
+    // lookup answers it; storage that can tell without listing the folder does so.
+    virtual bool holds_file(const DosPath& path)
+    {
+        auto entries = lookup(path, NameMode::long_names);
+        return entries && !entries.value.empty() && !(entries.value.back().attributes & attribute::directory);
+    }
 };
 
 } // namespace zorv::dos

@@ -381,6 +381,71 @@ Result<HostDrive::Resolved> HostDrive::resolve(const DosPath& path, NameMode mod
     return {r};
 }
 
+bool HostDrive::holds_file(const DosPath& path)
+{
+    if (path.empty())
+        return false;
+    std::string folder = m_root;
+    if (path.size() > 1) {
+        auto r = resolve(DosPath(path.begin(), path.end() - 1), NameMode::long_names);
+        if (!r || !r.value.exists || !(r.value.entry.attributes & attribute::directory))
+            return false;
+        folder = r.value.path();
+    }
+    const auto component = long_component(path.back());
+    if (!component)
+        return false;
+    if (component->find('~') != std::string::npos)
+        return DosDrive::holds_file(path); // it may be an alias: the folder's short names decide
+    // What resolve would find in the folder's listing: the entry of exactly that host name,
+    // else the first (in host-name order) whose whole long name matches without regard to
+    // case. A component without "~" matches no generated alias, and an 8.3 name that a file
+    // keeps as its short name is its long name.
+    const std::string exact = m_oem->to_utf8(*component);
+    const std::string upper = m_oem->upper(*component);
+    std::vector<std::pair<std::string, unsigned char>> candidates;
+    bool has_exact = false;
+    unsigned char exact_type = DT_UNKNOWN;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* de = ::readdir(d)) {
+            const std::string_view name = de->d_name;
+            if (name == "." || name == "..")
+                continue;
+            if (name == exact) {
+                has_exact = true;
+                exact_type = de->d_type;
+            }
+            // A long name has at most as many bytes as its host name, as many when it is ASCII.
+            const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            if (ascii ? name.size() != component->size() : name.size() < component->size())
+                continue;
+            std::string long_name = m_oem->from_utf8(name);
+            for (char& c : long_name)
+                if (static_cast<unsigned char>(c) < ' ' || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos)
+                    c = '_';
+            if (m_oem->to_utf8(long_name) == name && m_oem->upper(long_name) == upper)
+                candidates.emplace_back(std::string(name), de->d_type);
+        }
+        ::closedir(d);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    if (has_exact)
+        candidates.insert(candidates.begin(), {exact, exact_type});
+    for (const auto& [name, type] : candidates) {
+        const std::string host_path = folder + "/" + name;
+        struct stat st;
+        if (::stat(host_path.c_str(), &st) != 0)
+            continue; // not there for DOS: the next one
+        if (m_links == Links::inside_only && type != DT_REG && type != DT_DIR) {
+            struct stat link;
+            if (::lstat(host_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && leads_outside(host_path))
+                return false;
+        }
+        return !S_ISDIR(st.st_mode);
+    }
+    return false;
+}
+
 // ---- services -------------------------------------------------------------------------------
 
 Result<std::vector<DosEntry>> HostDrive::lookup(const DosPath& path, NameMode mode)

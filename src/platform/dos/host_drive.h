@@ -37,6 +37,8 @@ public:
     Status set_attributes(const DosPath& path, std::uint8_t attributes, NameMode mode) override;
     Result<std::vector<DosEntry>> list(const DosPath& directory, NameMode mode) override;
     Result<DiskSpace> disk_space() override;
+    // Reads the last folder's names without forming their short names.
+    bool holds_file(const DosPath& path) override;
 
     // The host path a DOS path stands for when it exists (for the loader and for tests).
     Result<std::string> host_path(const DosPath& path, NameMode mode);

@@ -130,6 +130,15 @@ const FixedFont& Gdi::stock_font(int index)
     return *slot;
 }
 
+const TextMetrics& Gdi::stock_font_metrics(int index) const
+{
+    const StockFontEntry* entry = &stock_fonts[0];
+    for (const StockFontEntry& s : stock_fonts)
+        if (s.index == index)
+            entry = &s;
+    return entry->metrics;
+}
+
 std::uint16_t Gdi::CreateSolidBrush(Colour colour) { return add(Brush{0, colour & 0xFFFFFF}); }
 
 std::uint16_t Gdi::CreateCompatibleBitmap(std::uint16_t dc, int width, int height)

@@ -205,6 +205,8 @@ public:
     std::uint16_t CreateCompatibleBitmap(std::uint16_t dc, int width, int height);
     // A stock font of the display by its stock index (the fixed fonts in their cell sizes).
     const FixedFont& stock_font(int index);
+    // A stock font's metrics, without loading its glyphs.
+    const TextMetrics& stock_font_metrics(int index) const;
     // Deletes a pen, brush, font or bitmap; stock objects and selected objects stay.
     bool DeleteObject(std::uint16_t object);
     // Selects a pen, brush, font or bitmap; returns the object it replaces, 0 on failure.

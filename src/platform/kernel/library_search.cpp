@@ -36,9 +36,8 @@ bool LibraryFileSearch(Platform& platform, std::string_view file_name, std::stri
 {
     const OemCodePage& oem = platform.oem();
     // The current directory of the current drive.
-    if (auto entry = platform.dos().stat(oem.AnsiToOem(file_name), dos::NameMode::long_names))
-        if (!(entry.value.attributes & dos::attribute::directory))
-            return true;
+    if (platform.dos().holds_file(oem.AnsiToOem(file_name)))
+        return true;
     const std::string& windows = platform.profile().windows_dir();
     if (host_folder_holds(windows, file_name, oem))
         return true;

@@ -218,8 +218,12 @@ private:
             return "@NUMTEXT$(" + numeric(depth - 1) + ")";
         if (x < 0.8)
             return "@CHAR$(" + numeric(depth - 1) + ")";
+        if (x < 0.84)
+            return "@FIELD$(" + text(depth - 1) + "," + numeric(depth - 1) + "," +
+                (chance(0.7) ? "\";\"" : text(depth - 1)) + ")";
         if (x < 0.88)
-            return "@FIELD$(" + text(depth - 1) + "," + numeric(depth - 1) + ",\";\")";
+            return "@" + one_of(std::vector<std::string>{"CUT$(", "INSERT$("}) + text(depth - 1) + "," +
+                (chance(0.5) ? text(depth - 1) : numeric(depth - 1)) + "," + numeric(depth - 1) + ")";
         return function_call(depth);
     }
 
@@ -243,6 +247,12 @@ private:
         if (x < 0.25) {
             const std::string target = variable(type);
             line("ASSIGN " + target + "=" + (type == '$' ? text(3) : numeric(3)));
+            if (chance(0.15))
+                probe();
+        } else if (x < 0.32) {
+            text_assignment();
+            if (chance(0.3))
+                probe();
         } else if (x < 0.4) {
             std::string items;
             for (int k = pick(1, 4); k > 0; --k)
@@ -301,6 +311,44 @@ private:
         } else {
             line("DECLARE " + variable(type));
         }
+    }
+
+    // ASSIGN of a text from a list, from calls of string functions over numbers turned to
+    // text and back, and texts that grow to the 255-byte limit and past it.
+    void text_assignment()
+    {
+        const std::string target = variable('$');
+        const double x = std::uniform_real_distribution<double>(0, 1)(m_random);
+        if (x < 0.3) {
+            std::string items;
+            for (int k = pick(1, 4); k > 0; --k)
+                items += (items.empty() ? "" : one_of(std::vector<std::string>{",", ";"})) +
+                    (chance(0.6) ? text(2) : numeric(1));
+            line("ASSIGN " + target + "=" + items + (chance(0.1) ? "," : ""));
+        } else if (x < 0.5) {
+            // Doubling: past 255 bytes within a few runs of the line.
+            line("ASSIGN " + target + "=@JOIN$(" + target + ",@JOIN$(" + target + "," +
+                one_of(std::vector<std::string>{"\"" + std::string(60, 'w') + "\"", "s$", "\"xyz\""}) + "))");
+        } else if (x < 0.65) {
+            line("ASSIGN " + target + "=@NUMTEXT$(@NUMBER(@JOIN$(" + text(1) + ",@NUMTEXT$(" + numeric(2) + "))))");
+        } else if (x < 0.8) {
+            line("ASSIGN " + target + "=@PART$(" + text(2) + "," + one_of(std::vector<std::string>{"0", "1", "3", "255",
+                "256", "-1", "i%", "l&"}) + "," + one_of(std::vector<std::string>{"0", "2", "5", "255", "-3", "j%"}) + ")");
+        } else {
+            const std::string f = one_of(std::vector<std::string>{"FIND", "CODE", "TEXTDIFFERS", "TEXTLESS", "LENGTH"});
+            const std::string args = f == "CODE" || f == "LENGTH" ? text(2) : text(2) + "," + text(1);
+            line("ASSIGN " + variable(one_of(std::vector<char>{'%', '&', '!'})) + "=@PLUS(@" + f + "(" + args + ")," +
+                numeric(1) + ")");
+        }
+    }
+
+    // Reads the registers an assignment left: a missing value leaves them as they were.
+    void probe()
+    {
+        const std::string target = variable(one_of(std::vector<char>{'%', '&', '!'}));
+        line("ASSIGN " + target + "=");
+        line("PRINT @UPPER$(");
+        line("PRINT " + target);
     }
 
     void block(int depth)
