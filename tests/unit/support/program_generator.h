@@ -61,8 +61,11 @@ public:
         for (int f = 0; f < m_funcs; ++f) {
             m_current_function = f;
             m_recursed = false;
+            // Some bodies are one call over slots, literals and variables: the shape the calls
+            // with plain arguments compute without the scans.
+            const double body = std::uniform_real_distribution<double>(0, 1)(m_random);
             line("FUNCTION uf" + std::to_string(f) + " " + std::to_string(m_arity[static_cast<std::size_t>(f)]) +
-                ")" + (chance(0.7) ? numeric(3) : text(2)));
+                ")" + (body < 0.3 ? simple_body() : body < 0.75 ? numeric(3) : text(2)));
             m_current_function = -1;
         }
         line("ende:");
@@ -174,6 +177,42 @@ private:
         return call + ")";
     }
 
+    // A binary call over slots, literals and variables, at times dividing by a slot that
+    // may hold 0.
+    std::string simple_body()
+    {
+        static const std::vector<std::string> binary = {"PLUS", "PLUS", "MINUS", "TIMES", "DIVIDE", "INTDIVIDE",
+            "REMAINDER", "NUMSAME", "NUMGREATER", "NUMLESS"};
+        auto leaf = [&] {
+            if (chance(0.6))
+                return slot(one_of(std::vector<char>{'%', '&', '&', '!'}));
+            return chance(0.5) ? number_literal() : variable(one_of(std::vector<char>{'%', '&', '!'}));
+        };
+        const std::string a = leaf();
+        return "@" + one_of(binary) + "(" + a + "," + leaf() + ")";
+    }
+
+    // A call of a declared function whose arguments are literals, numbers and variables.
+    std::string plain_call()
+    {
+        if (m_funcs == 0 || m_current_function >= 0)
+            return number_leaf();
+        const int f = pick(0, m_funcs - 1);
+        const int arity = m_arity[static_cast<std::size_t>(f)];
+        std::string call = "@uf" + std::to_string(f);
+        if (arity == 0)
+            return call;
+        call += "(";
+        for (int a = 0; a < arity; ++a) {
+            const double x = std::uniform_real_distribution<double>(0, 1)(m_random);
+            const std::string argument = x < 0.35 ? number_literal()
+                : x < 0.8  ? variable(one_of(std::vector<char>{'%', '&', '&', '!', '$'}))
+                           : text_literal();
+            call += (a ? "," : "") + argument;
+        }
+        return call + ")";
+    }
+
     std::string numeric(int depth)
     {
         if (depth <= 0 || chance(0.25))
@@ -244,7 +283,13 @@ private:
                 line("GOTO \"px" + std::to_string(m_current_proc) + "\"");
             return;
         }
-        if (x < 0.25) {
+        if (x < 0.1 && m_funcs > 0) {
+            // A declared call with plain arguments: alone, or inside a call.
+            std::string value = plain_call();
+            if (chance(0.25))
+                value = "@PLUS(" + value + "," + (chance(0.5) ? plain_call() : number_leaf()) + ")";
+            line("ASSIGN " + variable(type) + "=" + value);
+        } else if (x < 0.25) {
             const std::string target = variable(type);
             line("ASSIGN " + target + "=" + (type == '$' ? text(3) : numeric(3)));
             if (chance(0.15))
