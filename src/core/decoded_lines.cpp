@@ -3,7 +3,9 @@
 #include "core/control.h"
 #include "core/control_scans.h"
 #include "core/control_slots.h"
+#include "core/decoded_text_lines.h"
 #include "core/statement_table.h"
+#include "functions/declared_functions.h"
 #include "values/conversions.h"
 #include "values/scanner.h"
 
@@ -57,6 +59,15 @@ template <char Type> bool run_assign_call(Interpreter& in, DecodedLine& d)
     return true;
 }
 
+template <char Type> bool run_assign_declared(Interpreter& in, DecodedLine& d)
+{
+    auto* variable = assigned_variable<Type>(in, d);
+    if (!variable || !run_declared_call(in, *d.declared))
+        return false;
+    store<Type>(in, variable);
+    return true;
+}
+
 template <char Type> bool run_assign_slot(Interpreter& in, DecodedLine& d)
 {
     auto* variable = assigned_variable<Type>(in, d);
@@ -82,13 +93,20 @@ template <char Type> bool run_assign_slot(Interpreter& in, DecodedLine& d)
     return true;
 }
 
-template <char Type> DecodedHandler assign_handler(bool slot)
+enum class AssignedValue { call, slot, declared };
+
+template <char Type> DecodedHandler assign_handler(AssignedValue value)
 {
-    return slot ? run_assign_slot<Type> : run_assign_call<Type>;
+    switch (value) {
+    case AssignedValue::slot: return run_assign_slot<Type>;
+    case AssignedValue::declared: return run_assign_declared<Type>;
+    default: return run_assign_call<Type>;
+    }
 }
 
-// The ASSIGN lines the text path runs from its assignment plan: a numeric variable and a
-// value that is a remembered call or a parameter function of a slot number, up to the end.
+// The ASSIGN lines of a numeric variable whose value, up to the end of the line, is a
+// remembered call, a parameter function of a slot number, or a call of a declared function
+// with plain arguments and a remembered body.
 void decode_assign(Interpreter& in, DecodedLine& d, std::string_view text)
 {
     const std::size_t at = text.find('=');
@@ -98,27 +116,34 @@ void decode_assign(Interpreter& in, DecodedLine& d, std::string_view text)
     if (name.empty() || name.size() > max_variable_name)
         return;
     const char type = static_cast<char>(name.back());
-    if (type != '&' && type != '%' && type != '!')
+    if (type != '&' && type != '%' && type != '!' && type != '$')
         return;
     const std::string_view value = trim_argument_view(text.substr(at + 1));
-    if (value.empty() || value.front() != '@' || value.data() + value.size() != text.data() + text.size())
+    if (value.empty() || (type != '$' && value.front() != '@') || value.data() + value.size() != text.data() + text.size())
         return;
     const auto value_start = static_cast<std::size_t>(value.data() - text.data()) + 1; // in the line
     d.key = VariableName(name.view());
-    bool slot = false;
+    if (type == '$')
+        return decode_text_assign(in, d, type, value_start);
+    AssignedValue form = AssignedValue::call;
+    std::size_t declared_consumed = 0;
     if (value.size() == 4 && (value[1] == '$' || value[1] == '%' || value[1] == '&' || value[1] == '!') &&
         value[2] >= '0' && value[2] <= '8' && value[3] == ')') {
-        slot = true;
+        form = AssignedValue::slot;
         d.slot_function = static_cast<std::uint8_t>(value[1]);
         d.slot = static_cast<std::uint8_t>(value[2] - '0');
         d.args_end = line_end;
-    } else {
-        d.plan = call_plan_at(in, d.line, value_start);
-        if (!d.plan)
-            return;
+    } else if ((d.plan = call_plan_at(in, d.line, value_start))) {
         d.args_end = static_cast<std::uint16_t>(value_start + plan_consumed(*d.plan));
+    } else if ((d.declared = declared_call_at(in, d.line, value_start, declared_consumed)) &&
+               value_start + declared_consumed == in.program.line(d.line).size()) {
+        form = AssignedValue::declared;
+        d.args_end = line_end;
+    } else {
+        d.declared = nullptr;
+        return decode_text_assign(in, d, type, value_start);
     }
-    d.run = type == '&' ? assign_handler<'&'>(slot) : type == '%' ? assign_handler<'%'>(slot) : assign_handler<'!'>(slot);
+    d.run = type == '&' ? assign_handler<'&'>(form) : type == '%' ? assign_handler<'%'>(form) : assign_handler<'!'>(form);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,7 +311,7 @@ void decode_step(DecodedLine& d, std::string_view text)
 
 template <typename T> bool has_room(const VariableTable<T>& table, int needed)
 {
-    return table.count() + needed <= max_variables_per_type;
+    return needed == 0 || table.count() + needed <= max_variables_per_type;
 }
 
 bool run_parameters(Interpreter& in, DecodedLine& d)

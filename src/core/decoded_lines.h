@@ -24,6 +24,8 @@ namespace zorv {
 
 struct CallPlan;
 struct DecodedLine;
+struct DirectCall;
+struct TextPlan;
 
 // True when the statement ran; false when the text path has to run it.
 using DecodedHandler = bool (*)(Interpreter&, DecodedLine&);
@@ -40,6 +42,8 @@ struct DecodedLine {
     int branch_stop = 0; // ELSEIF: the next branch stop after it
     CallPlan* plan = nullptr; // the condition, the value assigned or returned
     PlanComputer compute = nullptr; // the plan's
+    DirectCall* declared = nullptr; // ASSIGN from a call of a declared function
+    TextPlan* text_plan = nullptr;  // an ASSIGN's value read through a text plan
     VariableName key;         // the variable assigned
     VariableLookup lookup;
     struct Parameter {

@@ -164,15 +164,29 @@ void Run(Interpreter& in)
         if (in.last_command == 255)
             in.last_command = 254;
         if (records) [[likely]] {
-            DecodedLine& d = records[line];
-            in.windows_pending = &d; // (no handler reads it; set first, it need not be kept)
-            if (d.run(in, d)) {
+            // Decoded statements one after the other. None of their handlers sets the stop
+            // flag (END and EXECEND run from their text), so between two of them the stop
+            // flag is not looked at; the menu command a window procedure left during one of
+            // them (a decoded PRINT pumps) is marked as older before the next as always.
+            DecodedLine* d = &records[line];
+            in.windows_pending = d; // (no handler reads it; set first, it need not be kept)
+            bool ran = false;
+            while ((ran = d->run(in, *d))) {
                 if (in.statements_run == next_checkpoint) [[unlikely]] {
                     form_decoded_windows(in);
                     next_checkpoint = pass_checkpoint(in, checkpoints, line_count);
+                    break;
                 }
-                continue;
+                if (in.line_index >= line_count || *interrupted) [[unlikely]]
+                    break;
+                ++in.statements_run;
+                d = &records[++in.line_index];
+                if (in.last_command == 255) [[unlikely]]
+                    in.last_command = 254;
+                in.windows_pending = d;
             }
+            if (ran)
+                continue;
         }
         in.windows_pending = nullptr;
         run_text(in);

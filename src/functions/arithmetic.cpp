@@ -67,7 +67,6 @@ template <typename P> Result truncate(P& p, const Operand* x)
 // ---- Elementary functions ----
 
 template <typename P> Result cosine(P& p, const Operand* x) { return float_result(p, std::cos(x[0].floating)); }
-template <typename P> Result sine(P& p, const Operand* x) { return float_result(p, std::sin(x[0].floating)); }
 template <typename P> Result natexp(P& p, const Operand* x) { return float_result(p, std::exp(x[0].floating)); }
 template <typename P> Result square(P& p, const Operand* x)
 {

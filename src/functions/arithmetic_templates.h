@@ -180,6 +180,8 @@ template <typename P> Result not_(P&, const Operand* x)
     return {r, static_cast<double>(r), ValueKind::long_int};
 }
 
+template <typename P> Result sine(P& p, const Operand* x) { return float_result(p, std::sin(x[0].floating)); }
+
 // The result of the function `token` as try_arithmetic computes it; the common functions of
 // loops, counters and conditions inline, the others through try_other_arithmetic.
 // With Exact for operands that are whole numbers below 2^39 (the same results, less work).
@@ -196,6 +198,7 @@ template <typename P = Checking>
     case 138: result = numsame(p, operands); break;
     case 139: result = numgreater(p, operands); break;
     case 140: result = numless(p, operands); break;
+    case 165: result = sine(p, operands); break;
     default: return try_arithmetic(token, operands, result);
     }
     return !p.failed;

@@ -3,9 +3,11 @@
 #include "core/control_slots.h"
 #include "core/errors.h"
 #include "core/statement_table.h"
+#include "functions/function_table.h"
 #include "functions/library_calls.h"
 #include "values/scanner.h"
 
+#include <deque>
 #include <vector>
 
 namespace zorv {
@@ -23,6 +25,8 @@ struct NestingCount {
     Interpreter& m_in;
 };
 
+} // namespace
+
 // A call whose arguments are literals, numbers or variables and whose function's body is a
 // remembered call, read once per call site: it binds the slots and computes the body without
 // scanning the texts, leaving what the scans leave.
@@ -31,16 +35,19 @@ struct DirectCall {
     bool usable = false;
     std::size_t consumed = 0; // the bytes the arguments take off the call text
     PlainArgument count;      // the count at the declaration, read first by the scans
-    bool count_read = false;  // its numbers stay in the registers for a first literal argument
+    Value count_value;        // its numbers, which a first literal argument keeps
     std::vector<PlainArgument> arguments;
     CallPlan* body = nullptr;
     PlanComputer compute = nullptr;
 };
 
+namespace {
+
 struct DirectCalls final : Module {
     const Text* lines = nullptr; // the program the records were made for
     std::size_t line_count = 0;
-    std::vector<std::vector<DirectCall>> calls; // per line of the call
+    std::deque<DirectCall> records; // stay in place: the decoded lines point at them
+    std::vector<std::vector<DirectCall*>> calls; // per line of the call
 };
 
 // The count as the scan of "N)" at the declaration reads it, when it is a plain number.
@@ -74,7 +81,9 @@ void make_direct_call(Interpreter& in, const ArgumentText& call_text, int line, 
         offset += used;
         d.arguments.push_back(std::move(a));
     }
-    d.count_read = !d.arguments.empty() && d.arguments.front().form == plain_literal_form();
+    d.count_value.long_int = d.count.number_long;
+    d.count_value.integer = static_cast<std::int16_t>(d.count.number_long);
+    d.count_value.floating = d.count.number_float;
     d.consumed = offset - call_text.offset();
     d.compute = plan_computer(*d.body);
     d.usable = true;
@@ -88,44 +97,94 @@ DirectCall& direct_call(Interpreter& in, const ArgumentText& call_text, int line
         cache.lines = p.lines.data();
         cache.line_count = p.lines.size();
         cache.calls.assign(cache.line_count, {});
+        cache.records.clear();
     }
     auto& site = cache.calls[static_cast<std::size_t>(call_text.line())];
-    for (DirectCall& d : site)
-        if (d.offset == call_text.offset())
-            return d;
-    DirectCall& d = site.emplace_back();
+    for (DirectCall* d : site)
+        if (d->offset == call_text.offset())
+            return *d;
+    DirectCall& d = cache.records.emplace_back();
+    site.push_back(&d);
     d.offset = call_text.offset();
     make_direct_call(in, call_text, line, d);
     return d;
 }
 
-// The call from its record: true when it ran as the scans would run it; false when they have
-// to (an argument that warns, a body that reports), the slots then bound as the scans bind
-// them again.
-bool run_direct_call(Interpreter& in, DirectCall& d)
+// The call from its record up to the end of its arguments (the argument text aside): true
+// when it ran as the scans would run it; false when they have to (an argument that warns, a
+// body that reports), the slots then bound as the scans bind them again.
+bool bind_and_compute(Interpreter& in, DirectCall& d)
 {
     for (PlainArgument& a : d.arguments)
         if (!plain_argument_readable(in, a))
             return false;
-    // A text literal keeps the numbers of what was read before it: for the first argument the
-    // count's. The arguments read no slot: each is bound as soon as it is read.
-    if (d.count_read)
-        read_plain_argument(in, d.count);
-    int slot = 1;
-    for (PlainArgument& a : d.arguments) {
-        read_plain_argument(in, a);
-        write_slot(in, slot++, in.reg);
+    // The arguments read no slot: each is bound as soon as it is read, straight into its
+    // slot; what reading them leaves in the registers the body replaces (the four values,
+    // the kind, the separator). A text literal keeps the numbers of what was read before it:
+    // for the first argument the count's.
+    if (!d.arguments.empty()) {
+        if (in.control.active_slot_guard)
+            in.control.active_slot_guard->before_write();
+        auto& slots = in.control.slots;
+        const Value& count = d.count_value;
+        for (std::size_t i = 0; i < d.arguments.size(); ++i)
+            bind_plain_argument(in, d.arguments[i], slots[i + 1], i == 0 ? count : slots[i]);
     }
     Registers& r = in.reg;
     r.kind = ValueKind::none;
     r.number_text = 0;
-    if (!d.compute(in, *d.body))
+    return d.compute(in, *d.body);
+}
+
+bool run_direct_call(Interpreter& in, DirectCall& d)
+{
+    if (!bind_and_compute(in, d))
         return false;
     in.args.drop_front(d.consumed);
     return true;
 }
 
+// The bytes after "@" that start a call CallFunction hands to CallDeclaredFunction without a
+// message of its own: no built-in function, no parameter function.
+bool is_declared_call_marker(const Interpreter& in, std::uint8_t marker)
+{
+    if (marker == '$' || marker == '%' || marker == '&' || marker == '!')
+        return false;
+    return marker < 71 || marker > 254 || (!in.handlers.functions[marker] && function_name(marker).empty());
+}
+
 } // namespace
+
+DirectCall* declared_call_at(Interpreter& in, int line, std::size_t offset, std::size_t& consumed)
+{
+    const Text& text = in.program.line(line);
+    if (offset + 4 > text.size() || text.data()[offset] != '@' ||
+        !is_declared_call_marker(in, static_cast<std::uint8_t>(text.data()[offset + 1])))
+        return nullptr;
+    const int declaration = static_cast<std::uint8_t>(text.data()[offset + 2]) +
+        256 * static_cast<std::uint8_t>(text.data()[offset + 3]);
+    if (declaration < 1 || declaration > in.program.line_count() || in.program.token(declaration) != stmt::declaration)
+        return nullptr;
+    const ArgumentText statement = in.args;
+    in.args.show_line(in.program, line, offset + 4);
+    DirectCall& d = direct_call(in, in.args, declaration);
+    in.args = statement;
+    if (!d.usable)
+        return nullptr;
+    consumed = 4 + d.consumed;
+    if (offset + consumed < text.size() && text.data()[offset + consumed] == ')')
+        ++consumed; // taken off after the call, as the scan takes it
+    return &d;
+}
+
+bool run_declared_call(Interpreter& in, DirectCall& call)
+{
+    if (in.control.declared_depth >= max_declared_nesting || !bind_and_compute(in, call))
+        return false;
+    // What the scan does after the call at the end of the line.
+    in.reg.last_separator = ' ';
+    return true;
+}
 
 void CallDeclaredFunction(Interpreter& in)
 {

@@ -293,6 +293,29 @@ std::int32_t read_integer(std::string_view text)
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
 }
 
+StringFunction planned_string_function(const HandlerTables& tables, std::uint8_t token)
+{
+    struct Entry {
+        std::uint8_t token;
+        Handler handler;
+        StringFunction function;
+    };
+    static constexpr Entry planned[] = {{146, fn_join, StringFunction::join}, {147, fn_part, StringFunction::part},
+        {148, fn_cut, StringFunction::cut}, {149, fn_insert, StringFunction::insert},
+        {126, fn_field, StringFunction::field},
+        {150, fn_length, StringFunction::length}, {154, fn_numtext, StringFunction::numtext},
+        {161, fn_upper, StringFunction::upper}, {127, fn_lower, StringFunction::lower},
+        {153, fn_trim, StringFunction::trim}, {151, fn_find, StringFunction::find},
+        {152, fn_code, StringFunction::code}, {145, fn_char, StringFunction::character},
+        {189, fn_number, StringFunction::number}, {141, fn_textsame, StringFunction::textsame},
+        {142, fn_textdiffers, StringFunction::textdiffers}, {143, fn_textless, StringFunction::textless},
+        {144, fn_textgreater, StringFunction::textgreater}};
+    for (const Entry& e : planned)
+        if (e.token == token)
+            return tables.functions[token] == e.handler ? e.function : StringFunction::none;
+    return StringFunction::none;
+}
+
 void register_string_functions(HandlerTables& tables)
 {
     auto& f = tables.functions;

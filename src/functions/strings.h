@@ -26,4 +26,13 @@ Text flip_text(std::string_view text, const Text& key);
 // sign, then decimal digits or "$" and hexadecimal digits; 0 for anything else.
 std::int32_t read_integer(std::string_view text);
 
+// The string functions that a text plan computes without the scans.
+enum class StringFunction : std::uint8_t {
+    none, join, part, cut, insert, field, length, numtext, upper, lower, trim, find, code, character, number,
+    textsame, textdiffers, textless, textgreater
+};
+// The function `token` stands for when `tables` holds this file's own handler for it; none
+// otherwise.
+StringFunction planned_string_function(const HandlerTables& tables, std::uint8_t token);
+
 } // namespace zorv

@@ -106,8 +106,8 @@ void evaluate_number(Interpreter& in)
     }
 }
 
-// The registers after reading a variable of each type.
-void from_text_variable(Registers& r, const Text& value)
+// The registers (or a slot) after reading a variable of each type.
+void from_text_variable(Value& r, const Text& value)
 {
     r.text = value;
     auto l = parse_long(value.view());
@@ -117,22 +117,32 @@ void from_text_variable(Registers& r, const Text& value)
     r.floating = f ? *f : 0.0;
 }
 
-void from_float_variable(Interpreter& in, double value)
+void from_float_variable(const Interpreter& in, Value& r, double value)
 {
-    Registers& r = in.reg;
     r.floating = value;
     r.long_int = FloatToLong(r.floating);
     r.integer = static_cast<std::int16_t>(r.long_int);
     r.text.set_float(r.floating, in.decimals, in.width);
 }
 
-void from_integer_variable(Interpreter& in, std::int16_t value)
+void from_float_variable(Interpreter& in, double value) { from_float_variable(in, in.reg, value); }
+
+void from_integer_variable(const Interpreter& in, Value& r, std::int16_t value)
 {
-    Registers& r = in.reg;
     r.integer = value;
     r.long_int = value;
     r.floating = value;
     r.text.set_long(r.long_int, in.width);
+}
+
+void from_integer_variable(Interpreter& in, std::int16_t value) { from_integer_variable(in, in.reg, value); }
+
+void from_long_variable(const Interpreter& in, Value& r, std::int32_t value)
+{
+    r.long_int = value;
+    r.integer = static_cast<std::int16_t>(value);
+    r.floating = value;
+    r.text.set_long(value, in.width);
 }
 
 // Step 5 after the literal test: the upper-cased argument in the text register.
@@ -252,6 +262,9 @@ struct CallPlan {
     bool exact = false; // a binary plan whose operands are whole numbers below 2^39
     PlanComputer compute = nullptr; // made for the plan's shape (computer_for)
     Text last_text; // the text of the last argument when it is a number
+    // That text is the long's digits as LongToText writes them without a width: the text
+    // register takes the number, formed only when read, while no width is set.
+    bool last_text_is_long = false;
     std::size_t consumed = 0;
     char last_separator = ' ';
     bool end_of_list = false;
@@ -331,6 +344,8 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
         n.number_float = c.number_float;
         n.key = c.key;
         plan.last_text = c.text;
+        plan.last_text_is_long = c.form == Form::number && c.number_kind == ValueKind::long_int &&
+            LongToText(c.number_long, 0) == c.text;
         consumed = e.split.consumed;
         return true;
     }
@@ -607,7 +622,7 @@ template <Form F>
 [[gnu::always_inline]] inline bool read_leaf_as(Interpreter& in, PlanNode& n, ArithmeticOperand& operand, double& float_value)
 {
     if constexpr (F == Form::long_var) {
-        const std::int32_t* value = in.variables.longs.find(n.key, n.lookup);
+        const std::int32_t* value = in.variables.longs.remembered(n.lookup); // (leaf_remembered)
         if (!value)
             return false;
         operand = {*value, static_cast<std::int16_t>(*value), static_cast<double>(*value)};
@@ -617,9 +632,24 @@ template <Form F>
         operand = {n.number_long, static_cast<std::int16_t>(n.number_long), n.number_float};
         float_value = n.number_float;
         return true;
+    } else if constexpr (F == Form::slot) {
+        const Value& slot = in.control.slots[n.slot];
+        operand = {slot.long_int, slot.integer, slot.floating};
+        float_value = slot.floating;
+        return true;
     } else {
         return read_leaf(in, n, operand, float_value);
     }
+}
+
+// Whether a leaf reads its variable through a lookup that holds its cell already (the other
+// forms need none, or take read_leaf's path).
+template <Form F> [[gnu::always_inline]] inline bool leaf_remembered(Interpreter& in, const PlanNode& n)
+{
+    if constexpr (F == Form::long_var)
+        return in.variables.longs.remembers(n.lookup);
+    else
+        return true;
 }
 
 template <std::uint8_t Token, typename P>
@@ -648,11 +678,41 @@ template <std::uint8_t Token, typename P>
     return !p.failed;
 }
 
-template <Form A, Form B, std::uint8_t Token, typename P> bool compute_binary(Interpreter& in, CallPlan& plan)
+template <Form A, Form B, std::uint8_t Token, typename P, bool CopyText = false>
+bool compute_binary(Interpreter& in, CallPlan& plan);
+
+// The first run of a plan: its variables' cells are found, then it is computed. Out of line,
+// so that the common run calls nothing and keeps its values in scratch registers.
+template <Form A, Form B, std::uint8_t Token, typename P>
+[[gnu::noinline]] bool remember_and_compute(Interpreter& in, CallPlan& plan)
+{
+    PlanNode* nodes = plan.nodes.data();
+    if constexpr (A == Form::long_var)
+        in.variables.longs.find(nodes[0].key, nodes[0].lookup);
+    if constexpr (B == Form::long_var)
+        in.variables.longs.find(nodes[1].key, nodes[1].lookup);
+    return compute_binary<A, B, Token, P>(in, plan);
+}
+
+// A plan whose last leaf is a number that leaves its own text in the text register (not its
+// digits, or a width is set): that text is copied, out of line for the same reason.
+template <Form A, Form B, std::uint8_t Token, typename P>
+[[gnu::noinline]] bool compute_copying_text(Interpreter& in, CallPlan& plan)
+{
+    return compute_binary<A, B, Token, P, true>(in, plan);
+}
+
+template <Form A, Form B, std::uint8_t Token, typename P, bool CopyText>
+bool compute_binary(Interpreter& in, CallPlan& plan)
 {
     double last_float = 0.0;
     ArithmeticOperand x[2];
     PlanNode* nodes = plan.nodes.data();
+    if (!leaf_remembered<A>(in, nodes[0]) || !leaf_remembered<B>(in, nodes[1])) [[unlikely]]
+        return remember_and_compute<A, B, Token, P>(in, plan);
+    if constexpr (B == Form::number && !CopyText)
+        if (!plan.last_text_is_long || in.width > 0) [[unlikely]]
+            return compute_copying_text<A, B, Token, P>(in, plan);
     if (!read_leaf_as<A>(in, nodes[0], x[0], last_float) || !read_leaf_as<B>(in, nodes[1], x[1], last_float))
         return false;
     ArithmeticResult r;
@@ -666,11 +726,15 @@ template <Form A, Form B, std::uint8_t Token, typename P> bool compute_binary(In
     reg.kind = r.kind;
     if constexpr (B == Form::long_var)
         reg.text.set_long(x[1].long_int, in.width);
-    else if constexpr (B == Form::number)
+    else if constexpr (B == Form::number && CopyText)
         reg.text = plan.last_text;
+    else if constexpr (B == Form::number)
+        reg.text.set_long(x[1].long_int, in.width); // its digits (checked above)
+    else if constexpr (B == Form::slot)
+        reg.text = in.control.slots[nodes[1].slot].text;
     else
         leave_result(in, plan, result, r.kind, &nodes[1], x[1].long_int, last_float);
-    if constexpr (B == Form::long_var || B == Form::number) {
+    if constexpr (B != Form::other) {
         reg.last_separator = plan.last_separator;
         if (plan.end_of_list)
             reg.end_of_list = true;
@@ -694,13 +758,17 @@ template <Form A, Form B, typename P> PlanComputer binary_computer(std::uint8_t 
     }
 }
 
-constexpr Form leaf_kind(Form f) { return f == Form::long_var || f == Form::number ? f : Form::other; }
+constexpr Form leaf_kind(Form f)
+{
+    return f == Form::long_var || f == Form::number || f == Form::slot ? f : Form::other;
+}
 
 template <Form A, typename P> PlanComputer binary_computer(Form b, std::uint8_t token)
 {
     switch (leaf_kind(b)) {
     case Form::long_var: return binary_computer<A, Form::long_var, P>(token);
     case Form::number: return binary_computer<A, Form::number, P>(token);
+    case Form::slot: return binary_computer<A, Form::slot, P>(token);
     default: return binary_computer<A, Form::other, P>(token);
     }
 }
@@ -712,6 +780,7 @@ template <typename P> PlanComputer binary_computer(const CallPlan& plan)
     switch (leaf_kind(plan.nodes[0].form)) {
     case Form::long_var: return binary_computer<Form::long_var, P>(b, token);
     case Form::number: return binary_computer<Form::number, P>(b, token);
+    case Form::slot: return binary_computer<Form::slot, P>(b, token);
     default: return binary_computer<Form::other, P>(b, token);
     }
 }
@@ -798,14 +867,7 @@ void scan_cached(Interpreter& in, char separator, int expected_kind)
 
 } // namespace
 
-void set_long_result(Interpreter& in, std::int32_t value)
-{
-    Registers& r = in.reg;
-    r.long_int = value;
-    r.integer = static_cast<std::int16_t>(value);
-    r.floating = value;
-    r.text.set_long(value, in.width);
-}
+void set_long_result(Interpreter& in, std::int32_t value) { from_long_variable(in, in.reg, value); }
 
 void ScanArgument(Interpreter& in, char separator, int expected_kind)
 {
@@ -1168,6 +1230,31 @@ void read_plain_argument(Interpreter& in, PlainArgument& a)
         r.kind = ValueKind::integer;
         from_integer_variable(in, *v.integers.find(a.key, a.lookup));
         return;
+    default: return;
+    }
+}
+
+void bind_plain_argument(Interpreter& in, PlainArgument& a, Value& slot, const Value& before)
+{
+    // What read_plain_argument leaves in the registers, straight into the slot.
+    VariableStore& v = in.variables;
+    switch (static_cast<Form>(a.form)) {
+    case Form::literal:
+        slot.text = a.text;
+        slot.integer = before.integer;
+        slot.long_int = before.long_int;
+        slot.floating = before.floating;
+        return;
+    case Form::number:
+        slot.text = a.text;
+        slot.long_int = a.number_long;
+        slot.integer = static_cast<std::int16_t>(a.number_long);
+        slot.floating = a.number_float;
+        return;
+    case Form::text_var: from_text_variable(slot, *v.texts.find(a.key, a.lookup)); return;
+    case Form::float_var: from_float_variable(in, slot, *v.floats.find(a.key, a.lookup)); return;
+    case Form::long_var: from_long_variable(in, slot, *v.longs.find(a.key, a.lookup)); return;
+    case Form::integer_var: from_integer_variable(in, slot, *v.integers.find(a.key, a.lookup)); return;
     default: return;
     }
 }

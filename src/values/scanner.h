@@ -80,6 +80,9 @@ std::uint8_t plain_literal_form();
 bool plain_argument_readable(Interpreter& in, PlainArgument& a);
 // Leaves the registers as that scan does (for a readable argument).
 void read_plain_argument(Interpreter& in, PlainArgument& a);
+// Sets `slot`'s value as that scan leaves the registers' (for a readable argument); a text
+// literal keeps the numbers of `before`, the value read before it.
+void bind_plain_argument(Interpreter& in, PlainArgument& a, Value& slot, const Value& before);
 
 // Sets the numeric registers and the text form from a long, as a long variable would.
 void set_long_result(Interpreter& in, std::int32_t value);

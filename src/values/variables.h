@@ -118,6 +118,9 @@ public:
             remember(key, last);
         return static_cast<const Binding*>(last.cell)->top;
     }
+    // Whether a remembered lookup holds this table's cell already; then remembered() is find.
+    bool remembers(const VariableLookup& last) const { return last.table == m_id; }
+    T* remembered(const VariableLookup& last) const { return static_cast<const Binding*>(last.cell)->top; }
     // Variable number i (1-based).
     Record& at(int i) { return m_records[static_cast<std::size_t>(i - 1)]; }
     // Adds a variable with its initial value; false when the table is full.

@@ -4,6 +4,7 @@
 // DM_ messages and the modal loop.
 
 #include "platform/user/dialogs/dialog_manager.h"
+#include "platform/user/window_manager_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,35 @@ TEST_F(Dialogs, TabAndShiftTabVisitTheUsableTabStopsInOrder)
     EXPECT_EQ(selections[GetDlgItem(user, d, 11)], static_cast<std::int32_t>(0xFFFF0000u));
     // Backwards from nowhere: the last tab stop.
     EXPECT_EQ(GetNextDlgTabItem(user, d, 0, true), GetDlgItem(user, d, idc::cancel));
+}
+
+TEST_F(Dialogs, AControlMadeLaterComesLastInTheTabOrderWhateverItsHandle)
+{
+    const std::uint16_t d = open(form());
+    // The label's handle, the lowest of the controls, is freed and handed out again to a new
+    // push button once the handles have gone round the table.
+    const std::uint16_t label = GetDlgItem(user, d, 10);
+    user.DestroyWindow(label);
+    const std::uint16_t last = window_internal::window_handle_base + window_internal::max_windows - 1;
+    for (std::size_t n = 0; n <= window_internal::max_windows; ++n) {
+        const std::uint16_t h = user.CreateWindow("TSTATIC", "", 0, 0, 0, 10, 10, 0, 0);
+        ASSERT_NE(h, 0);
+        user.DestroyWindow(h);
+        if (h + 1 == label || h == last)
+            break;
+    }
+    const std::uint16_t later = user.CreateWindow("TBUTTON", "Neu", ws::child | ws::visible | tab | group | bs::pushbutton,
+        0, 0, 20, 10, d, 40);
+    ASSERT_EQ(later, label);
+    EXPECT_EQ(user.GetWindow(d, gw::child), GetDlgItem(user, d, 11));
+    const std::vector<std::uint16_t> forward{21, 30, idc::ok, idc::cancel, 40, 11};
+    for (std::uint16_t id : forward) {
+        key(d, vk::tab);
+        EXPECT_EQ(focus_id(), id);
+    }
+    key(d, vk::tab, true);
+    EXPECT_EQ(focus_id(), 40);
+    EXPECT_EQ(GetNextDlgTabItem(user, d, 0, true), later);
 }
 
 TEST_F(Dialogs, ArrowsMoveWithinTheGroupAndChooseRadioButtons)

@@ -2,6 +2,7 @@
 // queue, and calls on handles that name no window.
 
 #include "platform/user/window_manager.h"
+#include "platform/user/window_manager_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,114 @@ TEST_F(WindowManagerTest, NewAndActivatedWindowsAreOnTopAndTakeThePoint)
     // Moving without SWP_NOZORDER raises a window.
     wm_.SetWindowPos(b, 0, 100, 50, 200, 150, 0);
     EXPECT_EQ(wm_.children(0).front(), b);
+}
+
+// Makes and destroys hidden windows until the next window made takes the handle `freed`
+// (handles are given round the table, so only a full round reuses one; after the table's
+// last handle the search starts again from its first, and `freed` must be the first free).
+void reuse_handle(WindowManager& wm, std::uint16_t freed)
+{
+    const std::uint16_t last = window_internal::window_handle_base + window_internal::max_windows - 1;
+    for (std::size_t n = 0; n <= window_internal::max_windows; ++n) {
+        const std::uint16_t h = wm.CreateWindow("probe", "", 0, 0, 0, 10, 10, 0, 0);
+        ASSERT_NE(h, 0);
+        wm.DestroyWindow(h);
+        if (h + 1 == freed || h == last)
+            return;
+    }
+    FAIL() << "the handle was never reached";
+}
+
+TEST_F(WindowManagerTest, ZOrderOfSiblingsDoesNotDependOnReusedHandles)
+{
+    // Three overlapping children; the one made before them leaves the lowest handle free.
+    const std::uint16_t p = top(0, 0, 400, 300);
+    const std::uint16_t gap = child(p, 0, 0, 9);
+    const std::uint16_t a = child(p, 10, 10, 1);
+    const std::uint16_t b = child(p, 30, 20, 2);
+    const std::uint16_t c = child(p, 50, 30, 3);
+    wm_.DestroyWindow(gap);
+    reuse_handle(wm_, gap);
+    const std::uint16_t d = child(p, 70, 40, 4);
+    ASSERT_EQ(d, gap);
+    ASSERT_LT(d, a);
+
+    // A new child goes to the bottom: GetWindow walks a, b, c, d both ways.
+    EXPECT_EQ(wm_.children(p), (std::vector<std::uint16_t>{a, b, c, d}));
+    EXPECT_EQ(wm_.GetWindow(p, gw::child), a);
+    std::vector<std::uint16_t> down, up;
+    for (std::uint16_t w = wm_.GetWindow(a, gw::hwndfirst); w; w = wm_.GetWindow(w, gw::hwndnext))
+        down.push_back(w);
+    for (std::uint16_t w = wm_.GetWindow(a, gw::hwndlast); w; w = wm_.GetWindow(w, gw::hwndprev))
+        up.push_back(w);
+    EXPECT_EQ(down, (std::vector<std::uint16_t>{a, b, c, d}));
+    EXPECT_EQ(up, (std::vector<std::uint16_t>{d, c, b, a}));
+    EXPECT_EQ(wm_.GetNextWindow(c, false), d);
+    EXPECT_EQ(wm_.GetWindow(d, gw::child), 0);
+
+    // Where c and d overlap the upper one takes the point.
+    Point both{0, 0};
+    wm_.ClientToScreen(p, both);
+    both = {both.x + 85, both.y + 50};
+    EXPECT_EQ(wm_.WindowFromPoint(both), c);
+
+    // SetWindowPos moves it: to the top, below a sibling, to the bottom; SWP_NOZORDER and a
+    // window that is no sibling leave the order.
+    struct Move {
+        std::uint16_t window;
+        std::uint16_t insert_after;
+        unsigned flags;
+        std::vector<std::uint16_t> order;
+    };
+    const unsigned keep = swp::nomove | swp::nosize;
+    const std::uint16_t stranger = top(500, 400);
+    for (const Move& m : std::vector<Move>{
+             {d, hwnd_top, keep, {d, a, b, c}},
+             {d, b, keep, {a, b, d, c}},
+             {a, c, keep, {b, d, c, a}},
+             {b, hwnd_bottom, keep, {d, c, a, b}},
+             {b, hwnd_top, keep | swp::nozorder, {d, c, a, b}},
+             {c, stranger, keep, {d, c, a, b}},
+             {c, c, keep, {d, c, a, b}},
+         }) {
+        wm_.SetWindowPos(m.window, m.insert_after, 0, 0, 0, 0, m.flags);
+        EXPECT_EQ(wm_.children(p), m.order) << m.window << " after " << m.insert_after;
+    }
+    EXPECT_EQ(wm_.WindowFromPoint(both), d);
+    wm_.BringWindowToTop(a);
+    EXPECT_EQ(wm_.GetWindow(p, gw::child), a);
+
+    // Destroying takes a window out; a top-level window on a reused handle starts on top.
+    wm_.DestroyWindow(c);
+    EXPECT_EQ(wm_.children(p), (std::vector<std::uint16_t>{a, d, b}));
+    reuse_handle(wm_, c);
+    const std::uint16_t again = top(0, 0);
+    ASSERT_EQ(again, c);
+    EXPECT_EQ(wm_.GetWindow(wm_.GetDesktopWindow(), gw::child), again);
+    EXPECT_EQ(wm_.GetWindow(again, gw::hwndnext), stranger);
+    EXPECT_EQ(wm_.GetWindow(stranger, gw::hwndnext), p);
+}
+
+TEST_F(WindowManagerTest, OwnedWindowsStayAboveTheirOwner)
+{
+    const std::uint16_t owner = top(0, 0);
+    const std::uint16_t first = wm_.CreateWindow("probe", "O1", ws::caption | ws::visible, 20, 20, 100, 80, owner, 0);
+    const std::uint16_t second = wm_.CreateWindow("probe", "O2", ws::caption | ws::visible, 40, 40, 100, 80, owner, 0);
+    const std::uint16_t other = top(10, 10);
+    EXPECT_EQ(wm_.GetWindow(first, gw::owner), owner);
+    EXPECT_EQ(wm_.GetWindow(other, gw::owner), 0);
+    EXPECT_EQ(wm_.children(0), (std::vector<std::uint16_t>{other, second, first, owner}));
+    // Activating the owner brings its windows up with it, above it and in their order.
+    wm_.SetActiveWindow(owner);
+    EXPECT_EQ(wm_.children(0), (std::vector<std::uint16_t>{second, first, owner, other}));
+    EXPECT_EQ(wm_.WindowFromPoint({50, 50}), second);
+    // An owned window alone can come up over its fellows.
+    wm_.BringWindowToTop(first);
+    EXPECT_EQ(wm_.children(0), (std::vector<std::uint16_t>{first, second, owner, other}));
+    EXPECT_EQ(wm_.GetActiveWindow(), first);
+    // The owner's destruction takes its windows along.
+    wm_.DestroyWindow(owner);
+    EXPECT_EQ(wm_.children(0), (std::vector<std::uint16_t>{other}));
 }
 
 TEST_F(WindowManagerTest, FocusMovesWithMessagesAndFallsFromDestroyedWindows)

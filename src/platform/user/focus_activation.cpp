@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zorv {
 
@@ -55,10 +56,13 @@ std::uint16_t WindowManager::SetActiveWindow(std::uint16_t window)
         SendMessage(old, wm::activate, 0, window);
         draw_frame(old);
     }
-    const bool raised = !m_top_order.empty() && m_top_order.front() != window;
+    const std::vector<std::uint16_t> before = m_top_order;
     move_to_top(window);
-    if (raised && find(window))
-        redraw_screen(screen_rect(*find(window)));
+    const bool raised = m_top_order != before;
+    if (raised)
+        for (std::uint16_t t : std::vector<std::uint16_t>(m_top_order))
+            if (const Window* r = find(t); r && (t == window || (owned_by(t, window) && IsWindowVisible(t))))
+                redraw_screen(screen_rect(*r));
     if (find(window)) {
         SendMessage(window, wm::ncactivate, 1, 0);
         SendMessage(window, wm::activate, 1, old);

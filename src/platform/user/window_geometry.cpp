@@ -103,7 +103,8 @@ Region WindowManager::visible_region(const Window& w, bool whole) const
         if (const Window* above = find(t); above && IsWindowVisible(t))
             region.subtract(screen_rect(*above));
     }
-    // Clip siblings above and children where the styles ask for it.
+    // Clip the children where the style asks for it (siblings are not clipped: one that
+    // overlaps another paints over it in the order of painting).
     if (w.style & ws::clipchildren)
         for (std::uint16_t c : children(w.handle))
             if (const Window* cw = find(c); cw && IsWindowVisible(c))
@@ -127,7 +128,7 @@ bool WindowManager::window_surface(std::uint16_t window, bool whole, Point& orig
     return true;
 }
 
-bool WindowManager::SetWindowPos(std::uint16_t window, std::uint16_t, int x, int y, int width,
+bool WindowManager::SetWindowPos(std::uint16_t window, std::uint16_t insert_after, int x, int y, int width,
     int height, unsigned flags)
 {
     settle();
@@ -150,8 +151,8 @@ bool WindowManager::SetWindowPos(std::uint16_t window, std::uint16_t, int x, int
         w->style |= ws::visible;
     if (flags & swp::hidewindow)
         w->style &= ~ws::visible;
-    if (!(flags & swp::nozorder) && is_top_level(*w))
-        move_to_top(window);
+    const bool reordered = !(flags & swp::nozorder) && place_in_z_order(window, insert_after);
+    w = find(window);
     if (sized) {
         Rect c = client_area_in_window(*w);
         int kind = (w->style & ws::minimize) ? 1 : (w->style & ws::maximize) ? 2 : 0;
@@ -168,7 +169,7 @@ bool WindowManager::SetWindowPos(std::uint16_t window, std::uint16_t, int x, int
     w = find(window);
     if (!w)
         return true;
-    if (moved || sized || (flags & (swp::showwindow | swp::hidewindow)) || !(flags & swp::nozorder)) {
+    if (moved || sized || (flags & (swp::showwindow | swp::hidewindow)) || reordered) {
         const bool visible_now = IsWindowVisible(window);
         if (is_top_level(*w)) {
             if (was_visible)
@@ -188,13 +189,71 @@ bool WindowManager::MoveWindow(std::uint16_t window, int x, int y, int width, in
     return SetWindowPos(window, 0, x, y, width, height, swp::nozorder);
 }
 
+bool WindowManager::owned_by(std::uint16_t window, std::uint16_t owner) const
+{
+    // The owner chain is short; the bound guards against a cycle made through SetWindowWord.
+    const Window* w = find(window);
+    for (std::size_t n = 0; w && w->owner && n < max_windows; ++n) {
+        if (w->owner == owner)
+            return true;
+        w = find(w->owner);
+    }
+    return false;
+}
+
 void WindowManager::move_to_top(std::uint16_t window)
 {
-    auto it = std::find(m_top_order.begin(), m_top_order.end(), window);
-    if (it == m_top_order.end() || it == m_top_order.begin())
+    const Window* w = find(window);
+    std::vector<std::uint16_t>* order = w ? sibling_order(*w) : nullptr;
+    if (!order || std::find(order->begin(), order->end(), window) == order->end())
         return;
-    m_top_order.erase(it);
-    m_top_order.insert(m_top_order.begin(), window);
+    // A top-level window comes up with the windows it owns, which stay above it in the order
+    // they had among themselves.
+    std::vector<std::uint16_t> group;
+    if (w->parent == 0)
+        for (std::uint16_t t : *order)
+            if (owned_by(t, window))
+                group.push_back(t);
+    group.push_back(window);
+    std::erase_if(*order, [&group](std::uint16_t t) { return std::find(group.begin(), group.end(), t) != group.end(); });
+    order->insert(order->begin(), group.begin(), group.end());
+}
+
+bool WindowManager::place_in_z_order(std::uint16_t window, std::uint16_t insert_after)
+{
+    const Window* w = find(window);
+    std::vector<std::uint16_t>* order = w ? sibling_order(*w) : nullptr;
+    if (!order)
+        return false;
+    const auto self = std::find(order->begin(), order->end(), window);
+    if (self == order->end())
+        return false;
+    if (insert_after == hwnd_top) {
+        move_to_top(window);
+        return true;
+    }
+    if (insert_after == window)
+        return true;
+    if (insert_after != hwnd_bottom && std::find(order->begin(), order->end(), insert_after) == order->end())
+        return false;
+    order->erase(self);
+    if (insert_after == hwnd_bottom)
+        order->push_back(window);
+    else
+        order->insert(std::find(order->begin(), order->end(), insert_after) + 1, window);
+    return true;
+}
+
+bool WindowManager::BringWindowToTop(std::uint16_t window)
+{
+    Window* w = find(window);
+    if (!w || window == m_desktop)
+        return false;
+    SetWindowPos(window, hwnd_top, 0, 0, 0, 0, swp::nomove | swp::nosize);
+    w = find(window);
+    if (w && is_top_level(*w) && IsWindowVisible(window) && !(w->style & ws::disabled))
+        SetActiveWindow(window);
+    return true;
 }
 
 bool WindowManager::ShowWindow(std::uint16_t window, int command)

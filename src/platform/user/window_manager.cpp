@@ -150,11 +150,11 @@ std::uint16_t WindowManager::CreateWindow(std::string_view class_name, std::stri
         w.menu = IsMenu(menu_or_id) ? menu_or_id : 0;
     }
     m_windows[handle - window_handle_base] = w;
-    if (style & ws::child) {
-        // Children are kept in creation order below their parent; the order is the Z order.
-    } else {
+    // A new child goes below its siblings, a new top-level window above all others.
+    if (style & ws::child)
+        find(parent)->z_children.push_back(handle);
+    else
         m_top_order.insert(m_top_order.begin(), handle);
-    }
     if (c->style & cs_owndc)
         find(handle)->dc = m_gdi.window_dc(handle, false);
     if (SendMessage(handle, wm::nccreate, 0, 0) == -1 || !find(handle)
@@ -175,12 +175,19 @@ std::vector<std::uint16_t> WindowManager::children(std::uint16_t parent) const
     if (parent == 0 || parent == m_desktop)
         return m_top_order;
     std::vector<std::uint16_t> out;
-    // Later children lie below earlier ones? No: the first child created is on top, as the
-    // classic manager inserts new children at the bottom of the Z order.
-    for (const auto& slot : m_windows)
-        if (slot && slot->parent == parent && (slot->style & ws::child))
-            out.push_back(slot->handle);
+    if (const Window* p = find(parent))
+        for (std::uint16_t c : p->z_children)
+            if (const Window* w = find(c); w && (w->style & ws::child))
+                out.push_back(c);
     return out;
+}
+
+std::vector<std::uint16_t>* WindowManager::sibling_order(const Window& w)
+{
+    if (w.parent == 0)
+        return &m_top_order;
+    Window* p = find(w.parent);
+    return p ? &p->z_children : nullptr;
 }
 
 std::uint16_t WindowManager::child_with_id(std::uint16_t parent, std::uint16_t id) const
@@ -201,16 +208,33 @@ std::uint16_t WindowManager::GetParent(std::uint16_t window) const
 
 std::uint16_t WindowManager::GetNextWindow(std::uint16_t window, bool previous) const
 {
+    return GetWindow(window, previous ? gw::hwndprev : gw::hwndnext);
+}
+
+std::uint16_t WindowManager::GetWindow(std::uint16_t window, unsigned relation) const
+{
     const Window* w = find(window);
     if (!w)
         return 0;
-    auto siblings = children((w->style & ws::child) ? w->parent : 0);
-    auto it = std::find(siblings.begin(), siblings.end(), window);
+    if (relation == gw::owner)
+        return is_top_level(*w) ? w->owner : 0;
+    if (relation == gw::child) {
+        const auto below = children(window);
+        return below.empty() ? 0 : below.front();
+    }
+    if (window == m_desktop)
+        return relation == gw::hwndfirst || relation == gw::hwndlast ? window : 0;
+    const auto siblings = children(w->parent);
+    const auto it = std::find(siblings.begin(), siblings.end(), window);
     if (it == siblings.end())
         return 0;
-    if (previous)
-        return it == siblings.begin() ? 0 : *(it - 1);
-    return it + 1 == siblings.end() ? 0 : *(it + 1);
+    switch (relation) {
+    case gw::hwndfirst: return siblings.front();
+    case gw::hwndlast: return siblings.back();
+    case gw::hwndnext: return it + 1 == siblings.end() ? 0 : *(it + 1);
+    case gw::hwndprev: return it == siblings.begin() ? 0 : *(it - 1);
+    default: return 0;
+    }
 }
 
 void WindowManager::destroy_recursive(std::uint16_t window)
@@ -218,9 +242,9 @@ void WindowManager::destroy_recursive(std::uint16_t window)
     for (std::uint16_t c : children(window))
         if (find(c))
             destroy_recursive(c);
-    for (const auto& slot : m_windows)
-        if (slot && !(slot->style & ws::child) && slot->owner == window)
-            destroy_recursive(slot->handle);
+    for (std::uint16_t t : std::vector<std::uint16_t>(m_top_order))
+        if (const Window* o = find(t); o && o->owner == window)
+            destroy_recursive(t);
     Window* w = find(window);
     if (!w || w->destroying)
         return;
@@ -240,7 +264,8 @@ void WindowManager::destroy_recursive(std::uint16_t window)
         m_capture = 0;
     if (m_caret.window == window)
         m_caret = Caret{};
-    std::erase(m_top_order, window);
+    if (std::vector<std::uint16_t>* order = sibling_order(*w))
+        std::erase(*order, window);
     std::erase_if(m_queue, [window](const Message& m) { return m.window == window; });
     m_windows[window - window_handle_base].reset();
 }

@@ -71,6 +71,20 @@ inline constexpr int maxbutton = 9;
 inline constexpr int border = 18;
 } // namespace ht
 
+// GetWindow's relations.
+namespace gw {
+inline constexpr unsigned hwndfirst = 0;
+inline constexpr unsigned hwndlast = 1;
+inline constexpr unsigned hwndnext = 2;
+inline constexpr unsigned hwndprev = 3;
+inline constexpr unsigned owner = 4;
+inline constexpr unsigned child = 5;
+} // namespace gw
+
+// SetWindowPos's places in the Z order besides a window to go below.
+inline constexpr std::uint16_t hwnd_top = 0;
+inline constexpr std::uint16_t hwnd_bottom = 1;
+
 // The frame metrics of the classic look.
 namespace metrics {
 inline constexpr int border = 1;
@@ -128,6 +142,7 @@ struct Window {
     bool sculpted = false;             // drawn in the three-dimensional look
     std::shared_ptr<DialogState> dialog; // the dialog manager's state of a dialog
     ScrollState hscroll, vscroll;      // the bars of WS_HSCROLL and WS_VSCROLL
+    std::vector<std::uint16_t> z_children; // the child windows, topmost first
 };
 
 // The menus of the window system.
@@ -188,7 +203,16 @@ public:
     std::uint16_t GetDesktopWindow() const { return m_desktop; }
     std::uint16_t GetParent(std::uint16_t window) const;
     std::uint16_t GetNextWindow(std::uint16_t window, bool previous) const;
-    // Children of `parent` (0: top-level windows), topmost first.
+    // The sibling first, last, next below or above `window` in the Z order, its owner, or
+    // its topmost child (gw::); 0 when there is none.
+    std::uint16_t GetWindow(std::uint16_t window, unsigned relation) const;
+    std::uint16_t GetTopWindow(std::uint16_t parent) const { return GetWindow(parent ? parent : m_desktop, gw::child); }
+    // Raises the window to the top of its siblings (a top-level window with the windows it
+    // owns, and activated when visible).
+    bool BringWindowToTop(std::uint16_t window);
+    // Children of `parent` (0: top-level windows), topmost first. A new top-level window
+    // starts at the top, a new child at the bottom: a dialog's controls keep the order they
+    // were made in.
     std::vector<std::uint16_t> children(std::uint16_t parent) const;
     std::uint16_t child_with_id(std::uint16_t parent, std::uint16_t id) const;
 
@@ -431,6 +455,12 @@ private:
     void activate_top_level(std::uint16_t window);
     std::uint16_t top_level_of(std::uint16_t window) const;
     void move_to_top(std::uint16_t window);
+    // The Z order `w` belongs to: its parent's children, or the top-level windows.
+    std::vector<std::uint16_t>* sibling_order(const Window& w);
+    // Moves a window within its siblings: hwnd_top, hwnd_bottom, or just below a sibling.
+    // False when `insert_after` is no sibling of it.
+    bool place_in_z_order(std::uint16_t window, std::uint16_t insert_after);
+    bool owned_by(std::uint16_t window, std::uint16_t owner) const;
     std::uint16_t mouse_target(Point screen_point, int& hit);
     // The search of WindowFromPoint among `siblings` (topmost first) and their children; 0
     // when none takes the point. `hit` is the found window's answer to WM_NCHITTEST.

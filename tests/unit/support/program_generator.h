@@ -61,8 +61,11 @@ public:
         for (int f = 0; f < m_funcs; ++f) {
             m_current_function = f;
             m_recursed = false;
+            // Some bodies are one call over slots, literals and variables: the shape the calls
+            // with plain arguments compute without the scans.
+            const double body = std::uniform_real_distribution<double>(0, 1)(m_random);
             line("FUNCTION uf" + std::to_string(f) + " " + std::to_string(m_arity[static_cast<std::size_t>(f)]) +
-                ")" + (chance(0.7) ? numeric(3) : text(2)));
+                ")" + (body < 0.3 ? simple_body() : body < 0.75 ? numeric(3) : text(2)));
             m_current_function = -1;
         }
         line("ende:");
@@ -174,6 +177,42 @@ private:
         return call + ")";
     }
 
+    // A binary call over slots, literals and variables, at times dividing by a slot that
+    // may hold 0.
+    std::string simple_body()
+    {
+        static const std::vector<std::string> binary = {"PLUS", "PLUS", "MINUS", "TIMES", "DIVIDE", "INTDIVIDE",
+            "REMAINDER", "NUMSAME", "NUMGREATER", "NUMLESS"};
+        auto leaf = [&] {
+            if (chance(0.6))
+                return slot(one_of(std::vector<char>{'%', '&', '&', '!'}));
+            return chance(0.5) ? number_literal() : variable(one_of(std::vector<char>{'%', '&', '!'}));
+        };
+        const std::string a = leaf();
+        return "@" + one_of(binary) + "(" + a + "," + leaf() + ")";
+    }
+
+    // A call of a declared function whose arguments are literals, numbers and variables.
+    std::string plain_call()
+    {
+        if (m_funcs == 0 || m_current_function >= 0)
+            return number_leaf();
+        const int f = pick(0, m_funcs - 1);
+        const int arity = m_arity[static_cast<std::size_t>(f)];
+        std::string call = "@uf" + std::to_string(f);
+        if (arity == 0)
+            return call;
+        call += "(";
+        for (int a = 0; a < arity; ++a) {
+            const double x = std::uniform_real_distribution<double>(0, 1)(m_random);
+            const std::string argument = x < 0.35 ? number_literal()
+                : x < 0.8  ? variable(one_of(std::vector<char>{'%', '&', '&', '!', '$'}))
+                           : text_literal();
+            call += (a ? "," : "") + argument;
+        }
+        return call + ")";
+    }
+
     std::string numeric(int depth)
     {
         if (depth <= 0 || chance(0.25))
@@ -218,8 +257,12 @@ private:
             return "@NUMTEXT$(" + numeric(depth - 1) + ")";
         if (x < 0.8)
             return "@CHAR$(" + numeric(depth - 1) + ")";
+        if (x < 0.84)
+            return "@FIELD$(" + text(depth - 1) + "," + numeric(depth - 1) + "," +
+                (chance(0.7) ? "\";\"" : text(depth - 1)) + ")";
         if (x < 0.88)
-            return "@FIELD$(" + text(depth - 1) + "," + numeric(depth - 1) + ",\";\")";
+            return "@" + one_of(std::vector<std::string>{"CUT$(", "INSERT$("}) + text(depth - 1) + "," +
+                (chance(0.5) ? text(depth - 1) : numeric(depth - 1)) + "," + numeric(depth - 1) + ")";
         return function_call(depth);
     }
 
@@ -240,9 +283,21 @@ private:
                 line("GOTO \"px" + std::to_string(m_current_proc) + "\"");
             return;
         }
-        if (x < 0.25) {
+        if (x < 0.1 && m_funcs > 0) {
+            // A declared call with plain arguments: alone, or inside a call.
+            std::string value = plain_call();
+            if (chance(0.25))
+                value = "@PLUS(" + value + "," + (chance(0.5) ? plain_call() : number_leaf()) + ")";
+            line("ASSIGN " + variable(type) + "=" + value);
+        } else if (x < 0.25) {
             const std::string target = variable(type);
             line("ASSIGN " + target + "=" + (type == '$' ? text(3) : numeric(3)));
+            if (chance(0.15))
+                probe();
+        } else if (x < 0.32) {
+            text_assignment();
+            if (chance(0.3))
+                probe();
         } else if (x < 0.4) {
             std::string items;
             for (int k = pick(1, 4); k > 0; --k)
@@ -301,6 +356,44 @@ private:
         } else {
             line("DECLARE " + variable(type));
         }
+    }
+
+    // ASSIGN of a text from a list, from calls of string functions over numbers turned to
+    // text and back, and texts that grow to the 255-byte limit and past it.
+    void text_assignment()
+    {
+        const std::string target = variable('$');
+        const double x = std::uniform_real_distribution<double>(0, 1)(m_random);
+        if (x < 0.3) {
+            std::string items;
+            for (int k = pick(1, 4); k > 0; --k)
+                items += (items.empty() ? "" : one_of(std::vector<std::string>{",", ";"})) +
+                    (chance(0.6) ? text(2) : numeric(1));
+            line("ASSIGN " + target + "=" + items + (chance(0.1) ? "," : ""));
+        } else if (x < 0.5) {
+            // Doubling: past 255 bytes within a few runs of the line.
+            line("ASSIGN " + target + "=@JOIN$(" + target + ",@JOIN$(" + target + "," +
+                one_of(std::vector<std::string>{"\"" + std::string(60, 'w') + "\"", "s$", "\"xyz\""}) + "))");
+        } else if (x < 0.65) {
+            line("ASSIGN " + target + "=@NUMTEXT$(@NUMBER(@JOIN$(" + text(1) + ",@NUMTEXT$(" + numeric(2) + "))))");
+        } else if (x < 0.8) {
+            line("ASSIGN " + target + "=@PART$(" + text(2) + "," + one_of(std::vector<std::string>{"0", "1", "3", "255",
+                "256", "-1", "i%", "l&"}) + "," + one_of(std::vector<std::string>{"0", "2", "5", "255", "-3", "j%"}) + ")");
+        } else {
+            const std::string f = one_of(std::vector<std::string>{"FIND", "CODE", "TEXTDIFFERS", "TEXTLESS", "LENGTH"});
+            const std::string args = f == "CODE" || f == "LENGTH" ? text(2) : text(2) + "," + text(1);
+            line("ASSIGN " + variable(one_of(std::vector<char>{'%', '&', '!'})) + "=@PLUS(@" + f + "(" + args + ")," +
+                numeric(1) + ")");
+        }
+    }
+
+    // Reads the registers an assignment left: a missing value leaves them as they were.
+    void probe()
+    {
+        const std::string target = variable(one_of(std::vector<char>{'%', '&', '!'}));
+        line("ASSIGN " + target + "=");
+        line("PRINT @UPPER$(");
+        line("PRINT " + target);
     }
 
     void block(int depth)
