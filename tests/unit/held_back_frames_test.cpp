@@ -108,6 +108,16 @@ TEST(HeldBackFrames, GiveTheSamePixelsAsPaintingAtOnce)
                 w.DestroyWindow(second);
                 ConsoleWrite(r.t.in, "danach");
             }},
+        {"an owned window raised with its owner",
+            [](Surfaces& r) {
+                WindowManager& w = user_of(r.t.in);
+                const std::uint16_t main = ui(r.t.in).main_window;
+                w.CreateWindow("FENSTER", "Eigen", ws::popup | ws::caption | ws::visible, 80, 60, 220, 140, main, 0);
+                const std::uint16_t other = other_window(r.t.in, "Dazwischen", framed);
+                w.SetActiveWindow(main);
+                w.SetWindowPos(other, 0, 0, 0, 0, 0, swp::nomove | swp::nosize);
+                w.SetActiveWindow(main);
+            }},
         {"a window shown under another and hidden",
             [](Surfaces& r) {
                 WindowManager& w = user_of(r.t.in);

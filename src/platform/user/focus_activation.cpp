@@ -40,7 +40,10 @@ std::uint16_t WindowManager::SetActiveWindow(std::uint16_t window)
 {
     // Only raising a window changes where held-back frames are seen; the captions that
     // change colour are asked for again below.
-    if (m_top_order.empty() || m_top_order.front() != window)
+    bool may_raise = m_top_order.empty() || m_top_order.front() != window;
+    for (std::uint16_t t : m_top_order)
+        may_raise = may_raise || owned_by(t, window);
+    if (may_raise)
         settle();
     else
         settle_drawing();
