@@ -503,6 +503,8 @@ void ForgetHeldBackConsoleDrawing(Interpreter& in)
     ConsoleState& c = ui(in).console;
     c.deferred_scrolls = 0;
     c.deferred_text.clear();
+    // Nor the window frames the window manager holds back.
+    user_of(in).forget_held_frames();
 }
 
 void ClearConsole(Interpreter& in)

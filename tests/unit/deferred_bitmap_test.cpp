@@ -27,6 +27,28 @@ TEST(DeferredBitmap, ReadsAndDrawsLikeASurfaceMadeAtOnce)
              b.fill({-5, -5, 50, 50}, 0x0000FF);
              b.set_pixel(0, 0, 0x123456);
          }},
+        {"parts filled over each other", [](Bitmap& b) {
+             b.fill({1, 1, 5, 4}, 0x00FF00);
+             b.fill({3, 0, 8, 2}, 0xFF00FF);
+             b.fill({-3, 5, 2, 9}, 0x111111);
+         }},
+        {"more parts filled than are remembered", [](Bitmap& b) {
+             for (int i = 0; i < 100; ++i)
+                 b.fill({i % 8, i % 6, i % 8 + 2, i % 6 + 1}, 0x010101u * static_cast<std::uint32_t>(i));
+         }},
+        {"a part filled, then the whole", [](Bitmap& b) {
+             b.fill({1, 1, 5, 4}, 0x00FF00);
+             b.fill(b.bounds(), 0x0000FF);
+             b.fill({0, 0, 1, 1}, 0x00FF00);
+         }},
+        {"copied from a surface without pixels", [](Bitmap& b) {
+             Bitmap source = Bitmap::deferred(5, 5, 0xABCDEF);
+             source.fill({1, 1, 3, 3}, 0x102030);
+             if (!source.copy_deferred({1, 0, 5, 4}, b, {2, 1}))
+                 for (int y = 0; y < 4; ++y)
+                     for (int x = 1; x < 5; ++x)
+                         b.set_pixel(x + 1, y + 1, source.pixel(x, y));
+         }},
         {"scrolled", [](Bitmap& b) {
              b.set_pixel(2, 2, 0xFF0000);
              b.scroll(b.bounds(), 1, 1);
@@ -48,6 +70,17 @@ TEST(DeferredBitmap, ReadsAndDrawsLikeASurfaceMadeAtOnce)
         const Bitmap copy = Bitmap::deferred(8, 6, teal);
         EXPECT_EQ(copy.row(5)[7], teal);
     }
+    // Parts filled need no memory yet either; a real surface is copied pixel by pixel.
+    Bitmap parts = Bitmap::deferred(1024, 768, teal);
+    parts.fill({10, 10, 500, 300}, 0xFFFFFF);
+    EXPECT_TRUE(parts.pixels_deferred());
+    Bitmap target = Bitmap::deferred(1024, 768, 0);
+    EXPECT_TRUE(parts.copy_deferred({0, 0, 600, 400}, target, {5, 5}));
+    EXPECT_TRUE(target.pixels_deferred());
+    EXPECT_EQ(target.pixel(15, 15), 0xFFFFFFu);
+    EXPECT_EQ(target.pixel(14, 14), teal);
+    EXPECT_EQ(target.pixel(700, 700), 0u);
+    EXPECT_FALSE(target.copy_deferred({0, 0, 1, 1}, parts, {0, 0}));
     // A whole fill needs no memory yet.
     Bitmap cleared = Bitmap::deferred(1024, 768, teal);
     cleared.fill(cleared.bounds(), 0xFFFFFF);

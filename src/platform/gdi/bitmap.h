@@ -75,15 +75,27 @@ public:
     }
     // True while a deferred surface has not taken its memory yet.
     bool pixels_deferred() const { return m_deferred; }
+    // While this surface holds no pixels yet: draws its rectangle `from` onto `dest` with
+    // `from`'s top-left corner at `to`, as the fills it is made of (so a deferred `dest` stays
+    // deferred), and returns true. False, drawing nothing, once the pixels are real.
+    bool copy_deferred(const Rect& from, Bitmap& dest, Point to) const;
 
 private:
     void make_pixels() const;
     int m_width = 0;
     int m_height = 0;
-    // A deferred surface holds no pixels until first use; then all of them are m_fill.
+    // A deferred surface holds no pixels until first use; then all of them are m_fill with
+    // m_fills drawn over it in order (rectangles inside the surface). Past max_fills the
+    // pixels are made.
+    static constexpr std::size_t max_fills = 64;
+    struct AreaFill {
+        Rect area;
+        std::uint32_t pixel;
+    };
     mutable std::vector<std::uint32_t> m_pixels;
     mutable bool m_deferred = false;
     std::uint32_t m_fill = 0;
+    mutable std::vector<AreaFill> m_fills;
     Rect m_dirty;
 };
 

@@ -149,7 +149,10 @@ std::uint16_t Gdi::CreateCompatibleBitmap(std::uint16_t dc, int width, int heigh
     if (static_cast<long long>(width) * height > 4096LL * 4096LL)
         return 0;
     BitmapObject b;
-    b.pixels = Bitmap(std::max(width, 1), std::max(height, 1), 0x000000);
+    // Black; its memory is taken when it is first drawn on or read.
+    const int w = std::max(width, 1);
+    const int h = std::max(height, 1);
+    b.pixels = lazy_bitmaps ? Bitmap::deferred(w, h, 0x000000) : Bitmap(w, h, 0x000000);
     return add(std::move(b));
 }
 
@@ -254,7 +257,7 @@ int Gdi::GetDeviceCaps(std::uint16_t dc, int index)
         return 0;
     if (d->kind == DcKind::printer)
         return printer_caps(*d, index);
-    const Bitmap& s = m_display.screen();
+    const Bitmap& s = m_display.screen_for(Region());
     switch (index) {
     case caps::horzres: return s.width();
     case caps::vertres: return s.height();
@@ -365,7 +368,7 @@ bool Gdi::SelectClipRgn(std::uint16_t dc, const Region* region)
 
 Bitmap* Gdi::bitmap_pixels(std::uint16_t bitmap)
 {
-    m_display.settle();
+    m_display.settle_drawing();
     auto* b = get<BitmapObject>(bitmap);
     return b ? &b->pixels : nullptr;
 }
@@ -375,7 +378,7 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
     DeviceContext* d = dc_of(dc);
     if (!d)
         return false;
-    m_display.settle();
+    m_display.settle_drawing();
     target.window_ext = d->state.map_mode == mm_anisotropic ? d->state.window_ext : Point{1, 1};
     target.viewport_ext = d->state.map_mode == mm_anisotropic ? d->state.viewport_ext : Point{1, 1};
     if (d->kind == DcKind::memory || d->kind == DcKind::printer) {
@@ -386,9 +389,10 @@ bool Gdi::target_of(std::uint16_t dc, DrawTarget& target)
         target.origin = {};
         target.clip = Region(b->pixels.bounds());
     } else if (d->kind == DcKind::window) {
-        target.surface = &m_display.screen();
         if (!m_display.window_surface(d->window, d->whole_window, target.origin, target.clip))
             return false;
+        // What the screen's owner holds back where this DC draws or reads is drawn first.
+        target.surface = &m_display.screen_for(target.clip);
     } else {
         return false;
     }
@@ -610,6 +614,14 @@ bool Gdi::BitBlt(std::uint16_t dest, int x, int y, int width, int height, std::u
             if (area.empty())
                 continue;
             const Rect from = area.offset(shift_x, shift_y).intersect(readable);
+            if (!from.empty() && st.surface->pixels_deferred()) {
+                // A source without pixels yet goes across as its fills.
+                if (from.offset(-shift_x, -shift_y) != area)
+                    t.surface->fill(area, 0u);
+                st.surface->copy_deferred(from, *t.surface, {from.left - shift_x, from.top - shift_y});
+                t.surface->mark_dirty(area);
+                continue;
+            }
             for (int py = area.top; py < area.bottom; ++py) {
                 std::uint32_t* out = t.surface->row(py);
                 const int sy = py + shift_y;

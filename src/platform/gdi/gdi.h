@@ -12,6 +12,7 @@
 #include "platform/gdi/ui_font.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -78,6 +79,15 @@ public:
     // Drawing that is held back (the console's deferred scrolls) is done now; called before
     // any DC draws or a bitmap's pixels are handed out.
     virtual void settle() {}
+    // What a DC needs before it draws on or reads a bitmap: the clients' held-back drawing
+    // (as settle() by default; the screen's own held-back painting may wait).
+    virtual void settle_drawing() { settle(); }
+    // The screen's pixels with everything held back that lies in `area` drawn.
+    virtual Bitmap& screen_for(const Region& area)
+    {
+        (void)area;
+        return screen();
+    }
     // The screen position of the client area's (or with `whole` the window's) top-left
     // corner, and the part of it that is visible on the screen. False when `window` is no
     // window.
@@ -189,6 +199,10 @@ public:
     ~Gdi();
     Gdi(const Gdi&) = delete;
     Gdi& operator=(const Gdi&) = delete;
+
+    // New bitmaps take their memory when they are first drawn on or read; off: at once (to
+    // compare both ways).
+    bool lazy_bitmaps = true;
 
     // Objects.
     std::uint16_t GetStockObject(int index);
@@ -338,7 +352,9 @@ private:
         Point s0, Point s1, std::uint32_t rop);
 
     DisplaySurface& m_display;
-    std::vector<Object> m_objects;
+    // A deque: objects made while a call holds pointers to others (held-back painting done
+    // on the way) leave those pointers valid.
+    std::deque<Object> m_objects;
     std::vector<std::uint16_t> m_free;
     std::uint16_t m_stock[stock::last + 1] = {};
     std::uint16_t m_default_bitmap = 0;

@@ -38,7 +38,15 @@ std::uint16_t WindowManager::SetFocus(std::uint16_t window)
 
 std::uint16_t WindowManager::SetActiveWindow(std::uint16_t window)
 {
-    settle();
+    // Only raising a window changes where held-back frames are seen; the captions that
+    // change colour are asked for again below.
+    bool may_raise = m_top_order.empty() || m_top_order.front() != window;
+    for (std::uint16_t t : m_top_order)
+        may_raise = may_raise || owned_by(t, window);
+    if (may_raise)
+        settle();
+    else
+        settle_drawing();
     Window* w = find(window);
     const std::uint16_t old = m_active;
     if (!w || !is_top_level(*w) || window == m_desktop)

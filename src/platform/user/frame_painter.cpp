@@ -59,7 +59,60 @@ struct FramePainter {
 
 void WindowManager::draw_frame(std::uint16_t window)
 {
-    settle();
+    const Window* top = find(window);
+    if (hold_frames && top && !(top->style & ws::child) && window != m_desktop) {
+        if (IsWindowVisible(window)) {
+            std::erase(m_held_frames, window);
+            m_held_frames.push_back(window);
+        }
+        return;
+    }
+    paint_frame(window);
+}
+
+void WindowManager::paint_held_frames(const Region* area)
+{
+    if (m_held_frames.empty() || m_painting_held_frames)
+        return;
+    m_painting_held_frames = true;
+    // Frames of different windows never cover each other's pixels (each is clipped to its
+    // own visible part), so painting some now and others later keeps every pixel.
+    std::vector<std::uint16_t> held = std::move(m_held_frames);
+    m_held_frames.clear();
+    std::vector<std::uint16_t> kept;
+    for (std::uint16_t window : held) {
+        const Window* w = find(window);
+        if (!w)
+            continue;
+        bool touched = !area;
+        if (area) {
+            const Rect sr = screen_rect(*w);
+            Region frame(sr);
+            frame.subtract(client_area_in_window(*w).offset(sr.left, sr.top));
+            for (const Rect& a : area->rects())
+                for (const Rect& f : frame.rects())
+                    touched = touched || !a.intersect(f).empty();
+        }
+        if (touched)
+            paint_frame(window);
+        else
+            kept.push_back(window);
+    }
+    kept.insert(kept.end(), m_held_frames.begin(), m_held_frames.end());
+    m_held_frames = std::move(kept);
+    m_painting_held_frames = false;
+}
+
+Bitmap& WindowManager::screen_for(const Region& area)
+{
+    paint_held_frames(&area);
+    settle_drawing();
+    return m_screen;
+}
+
+void WindowManager::paint_frame(std::uint16_t window)
+{
+    settle_drawing();
     Window* w = find(window);
     if (!w || !IsWindowVisible(window) || window == m_desktop)
         return;

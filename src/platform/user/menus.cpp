@@ -40,6 +40,7 @@ const Menu* WindowManager::menu_of(std::uint16_t menu) const
 
 bool WindowManager::DestroyMenu(std::uint16_t menu)
 {
+    paint_held_frames(nullptr); // a menu bar held back shows the menu as it was
     Menu* m = menu_of(menu);
     if (!m)
         return false;
@@ -63,6 +64,7 @@ bool WindowManager::AppendMenu(std::uint16_t menu, std::uint16_t flags, std::uin
 bool WindowManager::InsertMenu(std::uint16_t menu, std::uint16_t position, std::uint16_t flags,
     std::uint16_t id_or_popup, std::string_view text)
 {
+    paint_held_frames(nullptr); // a menu bar held back shows the menu as it was
     Menu* m = menu_of(menu);
     if (!m || m->items.size() >= 256)
         return false;
@@ -113,6 +115,7 @@ MenuItem* WindowManager::find_item(std::uint16_t menu, std::uint16_t id)
 
 bool WindowManager::RemoveMenu(std::uint16_t menu, std::uint16_t position, std::uint16_t flags)
 {
+    paint_held_frames(nullptr); // a menu bar held back shows the menu as it was
     Menu* m = menu_of(menu);
     if (!m)
         return false;
@@ -136,6 +139,7 @@ bool WindowManager::RemoveMenu(std::uint16_t menu, std::uint16_t position, std::
 
 int WindowManager::CheckMenuItem(std::uint16_t menu, std::uint16_t id, std::uint16_t flags)
 {
+    paint_held_frames(nullptr); // a menu bar held back shows the menu as it was
     MenuItem* it = find_item(menu, id);
     if (!it)
         return -1;
@@ -146,6 +150,7 @@ int WindowManager::CheckMenuItem(std::uint16_t menu, std::uint16_t id, std::uint
 
 int WindowManager::EnableMenuItem(std::uint16_t menu, std::uint16_t id, std::uint16_t flags)
 {
+    paint_held_frames(nullptr); // a menu bar held back shows the menu as it was
     MenuItem* it = find_item(menu, id);
     if (!it)
         return -1;

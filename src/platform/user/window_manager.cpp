@@ -272,6 +272,12 @@ void WindowManager::destroy_recursive(std::uint16_t window)
 
 void WindowManager::settle()
 {
+    paint_held_frames(nullptr);
+    settle_drawing();
+}
+
+void WindowManager::settle_drawing()
+{
     if (!before_drawing || m_settling)
         return;
     m_settling = true;

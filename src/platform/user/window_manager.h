@@ -172,7 +172,15 @@ public:
     // The pixels as they stand, without settling held-back drawing first (for a quick look
     // at the dirty part, never for reading pixels).
     Bitmap& unsettled_screen() { return m_screen; }
+    // Everything held back is drawn: the frames, then the client's drawing.
     void settle() override;
+    // The client's held-back drawing only (before a DC draws on or reads a bitmap).
+    void settle_drawing() override;
+    Bitmap& screen_for(const Region& area) override;
+    // The frames held back are forgotten (a headless end that nothing looks at).
+    void forget_held_frames() { m_held_frames.clear(); }
+    // Off: every frame is painted when it is asked for (to compare both ways).
+    bool hold_frames = true;
     // Drawing that a client holds back and must do before anything reads or changes pixels or
     // the windows' places: run by settle() (never nested). The console's deferred scrolls.
     std::function<void()> before_drawing;
@@ -266,7 +274,13 @@ public:
     // Scrolls the client area's pixels on the screen and invalidates what is uncovered.
     bool ScrollWindow(std::uint16_t window, int dx, int dy, const Rect* area);
     // Redraws the frame (caption, borders, menu bar) of a top-level window.
+    // The frame, caption and menu bar of a top-level window are held back until something
+    // draws on or reads the screen where they lie (in the order asked for; a frame asked for
+    // again moves to the end); a child's frame is painted at once.
     void draw_frame(std::uint16_t window);
+    void paint_frame(std::uint16_t window);
+    // Paints the held-back frames (those that lie in `area`, or all of them).
+    void paint_held_frames(const Region* area);
     void DrawMenuBar(std::uint16_t window);
 
     // Messages.
@@ -474,6 +488,8 @@ private:
     Bitmap m_screen;
     Gdi m_gdi;
     bool m_settling = false;
+    std::vector<std::uint16_t> m_held_frames;
+    bool m_painting_held_frames = false;
     std::vector<WindowClass> m_classes;
     std::vector<std::optional<Window>> m_windows; // index = handle slot
     std::vector<std::uint16_t> m_top_order;       // top-level windows, topmost first

@@ -123,7 +123,9 @@ bool WindowManager::ScrollWindow(std::uint16_t window, int dx, int dy, const Rec
 
 void WindowManager::redraw_screen(const Rect& area)
 {
-    settle();
+    // Held-back frames may wait: the desktop is filled only outside the windows, and the
+    // frames in `area` are asked for again below.
+    settle_drawing();
     Rect a = area.intersect(m_screen.bounds());
     if (a.empty())
         return;

@@ -113,6 +113,7 @@ void WindowManager::track_scroll_bar(std::uint16_t window, int bar, Point screen
 
 int WindowManager::SetScrollPos(std::uint16_t window, int bar, int pos, bool redraw)
 {
+    paint_held_frames(nullptr); // a frame held back shows its scroll bars as they were
     if (bar == sb::ctl)
         return SendMessage(window, sbm::setpos, static_cast<std::uint16_t>(pos), redraw ? 1 : 0);
     ScrollState* s = own_bar(find(window), bar);
@@ -135,6 +136,7 @@ int WindowManager::GetScrollPos(std::uint16_t window, int bar) const
 
 void WindowManager::SetScrollRange(std::uint16_t window, int bar, int minimum, int maximum, bool redraw)
 {
+    paint_held_frames(nullptr); // a frame held back shows its scroll bars as they were
     if (bar == sb::ctl) {
         SendMessage(window, sbm::setrange, redraw ? 1 : 0,
             static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(maximum)) << 16)
@@ -188,6 +190,7 @@ void WindowManager::ShowScrollBar(std::uint16_t window, int bar, bool show)
     const std::uint32_t style = show ? (w->style | bits) : (w->style & ~bits);
     if (style == w->style)
         return;
+    paint_held_frames(nullptr);
     const Rect before = client_area_in_window(*w);
     w->style = style;
     const Rect after = client_area_in_window(*w);

@@ -114,6 +114,7 @@ std::int32_t WindowManager::SetWindowLong(std::uint16_t window, int index, std::
         return 0;
     const std::int32_t old = GetWindowLong(window, index);
     if (index == gwl_style) {
+        paint_held_frames(nullptr); // a frame held back shows the style it was asked with
         w->style = static_cast<std::uint32_t>(value);
         return old;
     }
