@@ -75,19 +75,7 @@ template <char Type> bool run_assign_slot(Interpreter& in, DecodedLine& d)
         return false;
     // As the parameter function leaves the registers; the scan of its number leaves nothing
     // that the slot does not replace.
-    Registers& r = in.reg;
-    const Value& slot = in.control.slots[d.slot];
-    r.integer = slot.integer;
-    r.long_int = slot.long_int;
-    r.floating = slot.floating;
-    r.text = slot.text;
-    switch (d.slot_function) {
-    case '$': r.kind = ValueKind::text; break;
-    case '%': r.kind = ValueKind::integer; break;
-    case '&': r.kind = ValueKind::long_int; break;
-    default: r.kind = ValueKind::floating; break;
-    }
-    r.last_separator = ' ';
+    LoadSlotRegisters(in.reg, in.control.slots[d.slot], static_cast<char>(d.slot_function));
     in.function_handled = true;
     store<Type>(in, variable);
     return true;

@@ -81,9 +81,9 @@ void fn_part(Interpreter& in)
     if (bad)
         position = 1;
     int count = scan_int(in, ')');
-    if (static_cast<std::size_t>(position) > s.size() || count <= 0)
-        return text_result(in, Text());
-    text_result(in, s.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(count)));
+    Text out;
+    PartOf(out, s.view(), position, count);
+    text_result(in, out);
 }
 
 void fn_cut(Interpreter& in)
@@ -92,12 +92,10 @@ void fn_cut(Interpreter& in)
     bool bad = false;
     int position = scan_position(in, ',', bad);
     int count = scan_int(in, ')');
-    if (bad || count <= 0 || position > 255 || static_cast<std::size_t>(position) > s.size())
+    if (bad)
         return text_result(in, s);
-    std::size_t start = static_cast<std::size_t>(position - 1);
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::min(count, 255)), s.size() - start);
-    Text out = s.substr(0, start);
-    out.append(s.view().substr(start + n));
+    Text out;
+    CutOf(out, s.view(), position, count);
     text_result(in, out);
 }
 
@@ -107,10 +105,8 @@ void fn_insert(Interpreter& in)
     Text s = scan_text(in, ',');
     bool bad = false;
     int position = scan_position(in, ')', bad);
-    std::size_t at = bad ? 0 : std::min(static_cast<std::size_t>(position - 1), s.size());
-    Text out = s.substr(0, at);
-    out.append(what.view());
-    out.append(s.view().substr(at));
+    Text out;
+    InsertInto(out, what.view(), s.view(), bad ? 1 : position);
     text_result(in, out);
 }
 
@@ -123,15 +119,7 @@ void fn_field(Interpreter& in)
         n = 1;
     }
     Text separator = scan_text(in, ')');
-    std::string_view rest = s.view();
-    const std::string_view sep = separator.view();
-    for (int i = 1; i < n && !rest.empty(); ++i) {
-        std::size_t at = sep.empty() ? std::string_view::npos : rest.find(sep);
-        rest = at == std::string_view::npos ? std::string_view{} : rest.substr(at + sep.size());
-    }
-    if (!sep.empty())
-        rest = rest.substr(0, rest.find(sep));
-    text_result(in, Text(rest));
+    text_result(in, Text(FieldOf(s.view(), n, separator.view())));
 }
 
 void fn_char(Interpreter& in)
@@ -160,8 +148,7 @@ void fn_find(Interpreter& in)
 {
     Text what = scan_text(in, ',');
     Text s = scan_text(in, ')');
-    std::size_t at = what.empty() ? std::string_view::npos : s.view().find(what.view());
-    integer_result(in, at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1));
+    integer_result(in, FindIn(what.view(), s.view()));
 }
 
 void fn_code(Interpreter& in)
@@ -291,6 +278,51 @@ std::int32_t read_integer(std::string_view text)
         return 0;
     auto bits = static_cast<std::uint32_t>(value);
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+}
+
+void PartOf(Text& out, std::string_view text, int position, int count)
+{
+    if (static_cast<std::size_t>(position) > text.size() || count <= 0)
+        out.clear();
+    else
+        out.assign(text.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(count)));
+}
+
+void CutOf(Text& out, std::string_view text, int position, int count)
+{
+    if (count <= 0 || position > 255 || static_cast<std::size_t>(position) > text.size()) {
+        out.assign(text);
+        return;
+    }
+    const auto start = static_cast<std::size_t>(position - 1);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::min(count, 255)), text.size() - start);
+    out.assign(text.substr(0, start));
+    out.append(text.substr(start + n));
+}
+
+void InsertInto(Text& out, std::string_view what, std::string_view text, int position)
+{
+    const std::size_t at = std::min(static_cast<std::size_t>(position - 1), text.size());
+    out.assign(text.substr(0, at));
+    out.append(what);
+    out.append(text.substr(at));
+}
+
+std::string_view FieldOf(std::string_view text, int number, std::string_view separator)
+{
+    for (int i = 1; i < number && !text.empty(); ++i) {
+        const std::size_t at = separator.empty() ? std::string_view::npos : text.find(separator);
+        text = at == std::string_view::npos ? std::string_view{} : text.substr(at + separator.size());
+    }
+    if (!separator.empty())
+        text = text.substr(0, text.find(separator));
+    return text;
+}
+
+std::int32_t FindIn(std::string_view what, std::string_view text)
+{
+    const std::size_t at = what.empty() ? std::string_view::npos : text.find(what);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
 }
 
 StringFunction planned_string_function(const HandlerTables& tables, std::uint8_t token)

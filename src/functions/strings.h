@@ -26,6 +26,15 @@ Text flip_text(std::string_view text, const Text& key);
 // sign, then decimal digits or "$" and hexadecimal digits; 0 for anything else.
 std::int32_t read_integer(std::string_view text);
 
+// What PART$, CUT$, INSERT$, FIELD$ and FIND compute, shared by their handlers and the text
+// plans. `out` is never one of the inputs. Positions and field numbers are at least 1 here:
+// the callers deal with smaller ones (a message, or the plan leaving the line to its text).
+void PartOf(Text& out, std::string_view text, int position, int count);
+void CutOf(Text& out, std::string_view text, int position, int count);
+void InsertInto(Text& out, std::string_view what, std::string_view text, int position);
+std::string_view FieldOf(std::string_view text, int number, std::string_view separator);
+std::int32_t FindIn(std::string_view what, std::string_view text);
+
 // The string functions that a text plan computes without the scans.
 enum class StringFunction : std::uint8_t {
     none, join, part, cut, insert, field, length, numtext, upper, lower, trim, find, code, character, number,

@@ -377,23 +377,7 @@ bool plan_scan(const HandlerTables& tables, std::string_view text, char separato
         n.token = token;
         n.arity = static_cast<std::uint8_t>(arity);
     }
-    // What ScanArgument does after the call.
-    if (at < text.size() && text[at] == ')')
-        ++at;
-    if (at == text.size()) {
-        plan.last_separator = ' ';
-        if (separator == sep_list)
-            plan.end_of_list = true;
-    } else {
-        const char ch = text[at];
-        if (ch == separator || (separator == sep_list && (ch == ',' || ch == ';'))) {
-            plan.last_separator = ch;
-            ++at;
-            if (separator == sep_list && at == text.size())
-                plan.end_of_list = true;
-        }
-    }
-    consumed = at;
+    consumed = AfterCall(text, at, separator, plan.last_separator, plan.end_of_list);
     return true;
 }
 
@@ -1083,18 +1067,7 @@ bool run_assignment_plan(Interpreter& in)
     } else if (a.state == AssignmentPlan::State::slot) {
         // As the parameter function leaves the registers; the scan of the number before it
         // leaves nothing that the slot does not replace.
-        const Value& slot = in.control.slots[a.slot];
-        r.integer = slot.integer;
-        r.long_int = slot.long_int;
-        r.floating = slot.floating;
-        r.text = slot.text;
-        switch (a.slot_function) {
-        case '$': r.kind = ValueKind::text; break;
-        case '%': r.kind = ValueKind::integer; break;
-        case '&': r.kind = ValueKind::long_int; break;
-        default: r.kind = ValueKind::floating; break;
-        }
-        r.last_separator = ' ';
+        LoadSlotRegisters(r, in.control.slots[a.slot], static_cast<char>(a.slot_function));
         in.function_handled = true;
         in.args.clear();
     } else {

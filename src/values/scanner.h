@@ -19,6 +19,46 @@ inline constexpr int kind_raw_text = 9;
 
 void ScanArgument(Interpreter& in, char separator, int expected_kind);
 
+// What ScanArgument does after a call whose text ends at `at`: the ")" and the separator
+// taken off. Returns the position after them; `last_separator` and `end_of_list` as the scan
+// leaves them (unchanged where it sets nothing).
+inline std::size_t AfterCall(std::string_view text, std::size_t at, char separator, char& last_separator,
+    bool& end_of_list)
+{
+    if (at < text.size() && text[at] == ')')
+        ++at;
+    if (at == text.size()) {
+        last_separator = ' ';
+        if (separator == sep_list)
+            end_of_list = true;
+    } else {
+        const char ch = text[at];
+        if (ch == separator || (separator == sep_list && (ch == ',' || ch == ';'))) {
+            last_separator = ch;
+            ++at;
+            if (separator == sep_list && at == text.size())
+                end_of_list = true;
+        }
+    }
+    return at;
+}
+
+// The registers as a parameter function (@$(n), @%(n), @&(n), @!(n)) leaves them for `slot`.
+inline void LoadSlotRegisters(Registers& r, const Value& slot, char slot_function)
+{
+    r.integer = slot.integer;
+    r.long_int = slot.long_int;
+    r.floating = slot.floating;
+    r.text = slot.text;
+    switch (slot_function) {
+    case '$': r.kind = ValueKind::text; break;
+    case '%': r.kind = ValueKind::integer; break;
+    case '&': r.kind = ValueKind::long_int; break;
+    default: r.kind = ValueKind::floating; break;
+    }
+    r.last_separator = ' ';
+}
+
 // The target of an assignment "NAME=VALUE": the name before the first `separator`, trimmed
 // and upper case; the argument text is left at the value (trimmed as trim_argument_view does,
 // empty without a separator). Remembered per program line; `lookup` is for finding the

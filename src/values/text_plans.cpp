@@ -173,23 +173,7 @@ struct Builder {
         n.token = token;
         n.arity = static_cast<std::uint8_t>(arity);
         plan.has_call = true;
-        // What ScanArgument does after the call.
-        if (at < text.size() && text[at] == ')')
-            ++at;
-        if (at == text.size()) {
-            plan.last_separator = ' ';
-            if (separator == sep_list)
-                plan.end_of_list = true;
-        } else {
-            const char ch = text[at];
-            if (ch == separator || (separator == sep_list && (ch == ',' || ch == ';'))) {
-                plan.last_separator = ch;
-                ++at;
-                if (separator == sep_list && at == text.size())
-                    plan.end_of_list = true;
-            }
-        }
-        return at;
+        return AfterCall(text, at, separator, plan.last_separator, plan.end_of_list);
     }
 };
 
@@ -274,11 +258,7 @@ bool string_call(Interpreter& in, Node& n, State* a, State& st)
             return false; // message 204
         parse_numbers(a[2]);
         const int count = a[2].integer;
-        const Text& s = text_of(in, a[0]);
-        if (static_cast<std::size_t>(position) > s.size() || count <= 0)
-            r.clear();
-        else
-            r.assign(s.view().substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(count)));
+        PartOf(r, text_of(in, a[0]).view(), position, count);
         text_result(st, r);
         return true;
     }
@@ -289,15 +269,7 @@ bool string_call(Interpreter& in, Node& n, State* a, State& st)
             return false; // message 204
         parse_numbers(a[2]);
         const int count = a[2].integer;
-        const Text& s = text_of(in, a[0]);
-        if (count <= 0 || position > 255 || static_cast<std::size_t>(position) > s.size()) {
-            r = s;
-        } else {
-            const auto start = static_cast<std::size_t>(position - 1);
-            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::min(count, 255)), s.size() - start);
-            r.assign(s.view().substr(0, start));
-            r.append(s.view().substr(start + n));
-        }
+        CutOf(r, text_of(in, a[0]).view(), position, count);
         text_result(st, r);
         return true;
     }
@@ -306,12 +278,7 @@ bool string_call(Interpreter& in, Node& n, State* a, State& st)
         const int position = a[2].integer;
         if (position < 1)
             return false; // message 204
-        const Text& what = text_of(in, a[0]);
-        const Text& s = text_of(in, a[1]);
-        const std::size_t at = std::min(static_cast<std::size_t>(position - 1), s.size());
-        r.assign(s.view().substr(0, at));
-        r.append(what.view());
-        r.append(s.view().substr(at));
+        InsertInto(r, text_of(in, a[0]).view(), text_of(in, a[1]).view(), position);
         text_result(st, r);
         return true;
     }
@@ -320,15 +287,7 @@ bool string_call(Interpreter& in, Node& n, State* a, State& st)
         const int count = a[1].integer;
         if (count < 1)
             return false; // message 205
-        std::string_view rest = text_of(in, a[0]).view();
-        const std::string_view sep = text_of(in, a[2]).view();
-        for (int i = 1; i < count && !rest.empty(); ++i) {
-            const std::size_t at = sep.empty() ? std::string_view::npos : rest.find(sep);
-            rest = at == std::string_view::npos ? std::string_view{} : rest.substr(at + sep.size());
-        }
-        if (!sep.empty())
-            rest = rest.substr(0, rest.find(sep));
-        r.assign(rest);
+        r.assign(FieldOf(text_of(in, a[0]).view(), count, text_of(in, a[2]).view()));
         text_result(st, r);
         return true;
     }
@@ -345,10 +304,7 @@ bool string_call(Interpreter& in, Node& n, State* a, State& st)
     case StringFunction::lower: r = LowerText(text_of(in, a[0]).view()); text_result(st, r); return true;
     case StringFunction::trim: r = TrimBlanks(text_of(in, a[0]).view()); text_result(st, r); return true;
     case StringFunction::find: {
-        const Text& what = text_of(in, a[0]);
-        const Text& s = text_of(in, a[1]);
-        const std::size_t at = what.empty() ? std::string_view::npos : s.view().find(what.view());
-        integer_result(st, at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1));
+        integer_result(st, FindIn(text_of(in, a[0]).view(), text_of(in, a[1]).view()));
         return true;
     }
     case StringFunction::code: {

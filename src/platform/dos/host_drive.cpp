@@ -43,6 +43,27 @@ bool read_only_mode(mode_t mode)
     return (mode & S_IWUSR) == 0;
 }
 
+// Repeats `step(done)`, one read or write of the bytes from `done` on, until `count` bytes
+// have moved or the file ends. A full disk makes a write take fewer bytes, as DOS reports it:
+// no error, a short count.
+template <typename Step> Result<std::size_t> transfer(std::size_t count, bool writing, Step step)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = step(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && writing && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            break;
+        if (n < 0)
+            return Result<std::size_t>::fail(dos_error_of_errno(errno));
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return {done};
+}
+
 class HostFile final : public DosFile {
 public:
     HostFile(int fd, Access access) : m_fd(fd), m_access(access) {}
@@ -54,79 +75,37 @@ public:
     {
         if (m_access == Access::write)
             return Result<std::size_t>::fail(error::access_denied);
-        std::size_t done = 0;
-        while (done < count) {
-            ssize_t n = ::read(m_fd, static_cast<char*>(buffer) + done, count - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return Result<std::size_t>::fail(dos_error_of_errno(errno));
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        return {done};
+        return transfer(count, false, [&](std::size_t done) {
+            return ::read(m_fd, static_cast<char*>(buffer) + done, count - done);
+        });
     }
 
     Result<std::size_t> write(const void* buffer, std::size_t count) override
     {
         if (m_access == Access::read)
             return Result<std::size_t>::fail(error::access_denied);
-        std::size_t done = 0;
-        while (done < count) {
-            ssize_t n = ::write(m_fd, static_cast<const char*>(buffer) + done, count - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            // A full disk takes fewer bytes, as DOS reports it: no error, a short count.
-            if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-                break;
-            if (n < 0)
-                return Result<std::size_t>::fail(dos_error_of_errno(errno));
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        return {done};
+        return transfer(count, true, [&](std::size_t done) {
+            return ::write(m_fd, static_cast<const char*>(buffer) + done, count - done);
+        });
     }
 
     Result<std::size_t> read_at(std::uint64_t offset, void* buffer, std::size_t count) override
     {
         if (m_access == Access::write)
             return Result<std::size_t>::fail(error::access_denied);
-        std::size_t done = 0;
-        while (done < count) {
-            ssize_t n = ::pread(m_fd, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return Result<std::size_t>::fail(dos_error_of_errno(errno));
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        return {done};
+        return transfer(count, false, [&](std::size_t done) {
+            return ::pread(m_fd, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
+        });
     }
 
     Result<std::size_t> write_at(std::uint64_t offset, const void* buffer, std::size_t count) override
     {
         if (m_access == Access::read)
             return Result<std::size_t>::fail(error::access_denied);
-        std::size_t done = 0;
-        while (done < count) {
-            ssize_t n = ::pwrite(m_fd, static_cast<const char*>(buffer) + done, count - done,
+        return transfer(count, true, [&](std::size_t done) {
+            return ::pwrite(m_fd, static_cast<const char*>(buffer) + done, count - done,
                 static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            // A full disk takes fewer bytes, as with write.
-            if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-                break;
-            if (n < 0)
-                return Result<std::size_t>::fail(dos_error_of_errno(errno));
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        return {done};
+        });
     }
 
     Result<std::uint64_t> seek(std::int64_t offset, SeekOrigin origin) override
